@@ -1,0 +1,23 @@
+#ifndef GRIDCAST_COLUMN_TABLE_H
+#define GRIDCAST_COLUMN_TABLE_H
+
+#include <cstdint>
+
+// The table's columns, one for each record of the parameter file.
+
+constexpr int MAX_COLUMNS = 128;
+constexpr int MAX_WIDTH = 32767;	// the largest positive 16-bit width
+
+struct ColumnSpec {
+	unsigned char type_letter;	// C/c character, N/n numeric, else ignored
+	std::int16_t width;		// bytes in every cell of the column
+};
+
+// Held as two parallel arrays in record order.
+struct ColumnTable {
+	unsigned char type_letters[MAX_COLUMNS];
+	std::int16_t widths[MAX_COLUMNS];
+	int count;
+};
+
+#endif

@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# Runs one end-to-end case and compares what the programs wrote, byte for
+# byte, with what the case expects.
+#
+#   run_case.sh CASE_DIR BIN_DIR...
+#
+# CASE_DIR holds:
+#   cmd      a bash command line, run in a scratch copy of CASE_DIR with the
+#            programs of BIN_DIR first on PATH
+#   stdin    its standard input (default: empty)
+#   stdout   the expected standard output (default: empty)
+#   stderr   the expected standard error (default: empty)
+#   status   the expected exit status (default: 0)
+# Any other file in CASE_DIR (a parameter file, say) is there for cmd to use.
+set -u
+
+case_dir=$1
+shift
+for bin in "$@"; do PATH="$bin:$PATH"; done
+export PATH
+
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+mkdir "$scratch/run"
+cp -R "$case_dir"/. "$scratch/run/"
+
+input=/dev/null
+[ -f "$case_dir/stdin" ] && input="$case_dir/stdin"
+(cd "$scratch/run" && bash ./cmd) <"$input" >"$scratch/stdout" 2>"$scratch/stderr"
+actual_status=$?
+
+expect() { # expected file of the case, or an empty one
+	if [ -f "$case_dir/$1" ]; then printf '%s' "$case_dir/$1"; else printf '/dev/null'; fi
+}
+
+failed=0
+for stream in stdout stderr; do
+	if ! cmp -s "$(expect $stream)" "$scratch/$stream"; then
+		failed=1
+		echo "--- $stream differs (expected, then actual, as od -c):"
+		diff <(od -An -c "$(expect $stream)") <(od -An -c "$scratch/$stream") | head -n 40
+	fi
+done
+expected_status=0
+[ -f "$case_dir/status" ] && expected_status=$(cat "$case_dir/status")
+if [ "$actual_status" != "$expected_status" ]; then
+	failed=1
+	echo "--- exit status: expected $expected_status, got $actual_status"
+fi
+exit $failed

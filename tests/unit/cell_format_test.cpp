@@ -1,0 +1,201 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "gridcast/cell_format.h"
+#include "line_fixture.h"
+
+namespace {
+
+InputLine line;
+FieldText field;
+NumericField numeric;
+NumberText number;
+CellText cell;
+
+std::string rest_of_line(const LineCursor &cursor)
+{
+	return bytes_of(cursor.line->text + cursor.pos, cursor.line->length - cursor.pos);
+}
+
+struct CharacterCase {
+	std::string line;
+	int width;
+	std::string cell;
+	std::string rest;	// what the cursor has left of the line
+};
+
+TEST(CharacterCell, ScanAndFit)
+{
+	const CharacterCase cases[] = {
+	    {"abc", 5, "abc  ", ""},
+	    {"abcde", 5, "abcde", ""},
+	    {"abcdefg,x", 5, "abcde", "x"},
+	    {"\"a,b\",c", 5, "a,b  ", "c"},
+	    {"\"a\"\"b\"", 5, "ab   ", ""},
+	    {"a\"b", 5, "ab   ", ""},
+	    {"\"abc,def", 9, "abc,def  ", ""},
+	    {" x ,y", 4, " x  ", "y"},
+	    {"", 3, "   ", ""},
+	    {",", 3, "   ", ""},
+	    {"\x93\xFA\x96\x7B", 4, "\x93\xFA\x96\x7B", ""},
+	    {"\x93\xFA\x96\x7B", 3, "\x93\xFA ", ""},
+	    {"\x96\x7B\x93\xFA", 4, "\x96\x7B\x93 ", ""},	// second byte FA has a lead value
+	    {"a\x93\xFA", 2, "a ", ""},
+	    {"ab\x82\xA0" "c", 3, "ab ", ""},
+	    {"\x93\xFA", 1, " ", ""},
+	    // The second byte of a double-byte character is never a comma or quote.
+	    {"\x81,x,y", 4, "\x81,x ", "y"},
+	    {"\x81\"x", 4, "\x81\"x ", ""},
+	    // A lone lead byte at the end of the line stays in the field.
+	    {"ab\x82", 4, "ab\x82 ", ""},
+	    {"ab\x82", 3, "ab ", ""},
+	};
+	for (const CharacterCase &c : cases) {
+		SCOPED_TRACE(c.line);
+		load_line(&line, c.line);
+		LineCursor cursor;
+		start_line_cursor(&cursor, nullptr, &line);
+		scan_character_field(&cursor, &field);
+		fit_character_cell(&field, c.width, &cell);
+		EXPECT_EQ(bytes_of(cell.bytes, cell.length), c.cell);
+		EXPECT_EQ(rest_of_line(cursor), c.rest);
+	}
+}
+
+TEST(CharacterCell, CursorAtEndGivesEmptyFieldsAfterwards)
+{
+	load_line(&line, "a,b");
+	LineCursor cursor;
+	start_line_cursor(&cursor, nullptr, &line);
+	const char *expected[] = {"a", "b", "", ""};
+	for (const char *text : expected) {
+		scan_character_field(&cursor, &field);
+		EXPECT_EQ(bytes_of(field.bytes, field.length), text);
+	}
+}
+
+struct NumericCase {
+	std::string field;
+	std::size_t integer_count;
+	std::string number;
+	std::string cell;	// at width 10
+};
+
+TEST(NumericCell, ScanGroupAndFitAtWidthTen)
+{
+	const NumericCase cases[] = {
+	    {"1", 1, " 1", "         1"},
+	    {"12", 2, " 12", "        12"},
+	    {"123", 3, " 123", "       123"},
+	    {"1234", 4, " 1,234", "     1,234"},
+	    {"12345", 5, " 12,345", "    12,345"},
+	    {"123456", 6, " 123,456", "   123,456"},
+	    {"1234567", 7, " 1,234,567", " 1,234,567"},
+	    {"12345678", 8, " 12,345,678", "##########"},
+	    {"-1234.5", 4, "-1,234.5", "  -1,234.5"},
+	    {"1234.5678", 4, " 1,234.5678", "##########"},
+	    {"1e5", 3, " 1e5", "       1e5"},
+	    {"12345e2", 7, " 12345e2", "   12345e2"},
+	    {"-1", 1, "-1", "        -1"},
+	    {"", 0, " ", "          "},
+	    {"-", 0, "-", "         -"},
+	    {"--5", 1, "-5", "        -5"},
+	    {".-5", 0, "-.5", "       -.5"},
+	    {"1-2", 2, " 1-2", "       1-2"},
+	    {"12-34", 4, " 1,2-34", "    1,2-34"},
+	    {"+1234", 5, " +1,234", "    +1,234"},
+	    {"0001234", 7, " 0,001,234", " 0,001,234"},
+	    {"1.234.5", 1, " 1.234.5", "   1.234.5"},
+	    {"\"1234\"", 6, " \"12,34\"", "   \"12,34\""},
+	    {"12 345", 6, " 12 ,345", "   12 ,345"},
+	    {"\x83\x45", 2, " \x83\x45", "        \x83\x45"},	// second byte 'E' is an exponent
+	};
+	for (const NumericCase &c : cases) {
+		SCOPED_TRACE(c.field);
+		load_line(&line, c.field);
+		LineCursor cursor;
+		start_line_cursor(&cursor, nullptr, &line);
+		scan_numeric_field(&cursor, &numeric);
+		EXPECT_EQ(numeric.integer_count, c.integer_count);
+		group_thousands(&numeric, &number);
+		EXPECT_EQ(bytes_of(number.bytes, number.length), c.number);
+		fit_numeric_cell(&number, 10, &cell);
+		EXPECT_EQ(bytes_of(cell.bytes, cell.length), c.cell);
+	}
+}
+
+TEST(NumericCell, WidthDecidesBetweenNumberAndFill)
+{
+	const struct {
+		const char *field;
+		int width;
+		const char *cell;
+	} cases[] = {
+	    {"1234", 4, "####"}, {"1234", 5, "#####"}, {"1234", 6, " 1,234"}, {"1234", 7, "  1,234"},
+	    {"123", 3, "###"},	 {"123", 4, " 123"},   {"", 1, " "},
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(std::string(c.field) + " at " + std::to_string(c.width));
+		load_line(&line, c.field);
+		LineCursor cursor;
+		start_line_cursor(&cursor, nullptr, &line);
+		scan_numeric_field(&cursor, &numeric);
+		group_thousands(&numeric, &number);
+		fit_numeric_cell(&number, c.width, &cell);
+		EXPECT_EQ(bytes_of(cell.bytes, cell.length), c.cell);
+	}
+}
+
+TEST(NumericCell, CommaAlwaysEndsTheFieldEvenInQuotes)
+{
+	const struct {
+		const char *line;
+		const char *number;
+		const char *rest;
+	} cases[] = {
+	    {"1,234", " 1", "234"},
+	    {"\"1,234\",5", " \"1", "234\",5"},
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.line);
+		load_line(&line, c.line);
+		LineCursor cursor;
+		start_line_cursor(&cursor, nullptr, &line);
+		scan_numeric_field(&cursor, &numeric);
+		group_thousands(&numeric, &number);
+		EXPECT_EQ(bytes_of(number.bytes, number.length), c.number);
+		EXPECT_EQ(rest_of_line(cursor), c.rest);
+	}
+}
+
+// Fields and widths past 255 bytes follow the same rules.
+TEST(WideCells, LongFieldsFitWideColumns)
+{
+	std::string digits(300, '7');
+	load_line(&line, digits);
+	LineCursor cursor;
+	start_line_cursor(&cursor, nullptr, &line);
+	scan_numeric_field(&cursor, &numeric);
+	group_thousands(&numeric, &number);
+	ASSERT_EQ(number.length, 1u + 300 + 99);
+	std::string grouped = " ";
+	for (int group = 0; group < 99; group++)
+		grouped += "777,";
+	grouped += "777";
+	fit_numeric_cell(&number, 400, &cell);
+	EXPECT_EQ(bytes_of(cell.bytes, cell.length), grouped);
+	fit_numeric_cell(&number, 399, &cell);
+	EXPECT_EQ(bytes_of(cell.bytes, cell.length), std::string(399, '#'));
+
+	std::string text = std::string(299, 'x') + "\x93\xFA";
+	load_line(&line, text);
+	start_line_cursor(&cursor, nullptr, &line);
+	scan_character_field(&cursor, &field);
+	fit_character_cell(&field, 300, &cell);
+	EXPECT_EQ(bytes_of(cell.bytes, cell.length), std::string(299, 'x') + " ");
+	fit_character_cell(&field, MAX_WIDTH, &cell);
+	EXPECT_EQ(bytes_of(cell.bytes, cell.length), text + std::string(MAX_WIDTH - 301, ' '));
+}
+
+} // namespace
