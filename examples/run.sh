@@ -24,3 +24,4 @@ convert() { # NAME COMMAND...: run COMMAND, writing OUT_DIR/NAME
 }
 
 convert sales.html "$bin/gridcast" "$here/sales.prm" <"$here/sales.csv"
+convert notice.html "$bin/pagecast" <"$here/notice.txt"

@@ -13,6 +13,16 @@
 
 namespace {
 
+void write_page_opening(TextWriter *out)
+{
+	write_literal(out, "<HTML><HEAD></HEAD><BODY>\n<table rules=\"all\">\n");
+}
+
+void write_page_closing(TextWriter *out)
+{
+	write_literal(out, "</table>\n</BODY></HTML>\n");
+}
+
 // Decimal digits of n into digits[]; returns how many.
 std::size_t format_decimal(unsigned n, unsigned char digits[12])
 {

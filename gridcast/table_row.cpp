@@ -11,16 +11,6 @@ void write_cell(TextWriter *out, const char *opening, const CellText *cell)
 
 } // namespace
 
-void write_page_opening(TextWriter *out)
-{
-	write_literal(out, "<HTML><HEAD></HEAD><BODY>\n<table rules=\"all\">\n");
-}
-
-void write_page_closing(TextWriter *out)
-{
-	write_literal(out, "</table>\n</BODY></HTML>\n");
-}
-
 void write_table_row(TextWriter *out, LineCursor *cursor, const ColumnTable *table,
 		     bool *second_colour, CellBuffers *buffers)
 {

@@ -14,9 +14,6 @@ struct CellBuffers {
 	CellText cell;
 };
 
-void write_page_opening(TextWriter *out);
-void write_page_closing(TextWriter *out);
-
 // Writes the row of the line under the cursor in the current colour and
 // flips the colour for the next row.
 void write_table_row(TextWriter *out, LineCursor *cursor, const ColumnTable *table,
