@@ -7,7 +7,6 @@
 
 namespace {
 
-InputLine line;
 FieldText field;
 NumericField numeric;
 NumberText number;
@@ -15,8 +14,17 @@ CellText cell;
 
 std::string rest_of_line(const LineCursor &cursor)
 {
-	return bytes_of(cursor.line->text + cursor.pos, cursor.line->length - cursor.pos);
+	return bytes_of(cursor.bytes + cursor.pos, cursor.length - cursor.pos);
 }
+
+// A cursor over the whole of `text`, which must outlive it.
+LineCursor cursor_on(const std::string &text)
+{
+	LineCursor cursor;
+	start_cursor_on_bytes(&cursor, reinterpret_cast<const unsigned char *>(text.data()), text.size());
+	return cursor;
+}
+LineCursor cursor_on(std::string &&) = delete;
 
 struct CharacterCase {
 	std::string line;
@@ -53,9 +61,7 @@ TEST(CharacterCell, ScanAndFit)
 	};
 	for (const CharacterCase &c : cases) {
 		SCOPED_TRACE(c.line);
-		load_line(&line, c.line);
-		LineCursor cursor;
-		start_line_cursor(&cursor, nullptr, &line);
+		LineCursor cursor = cursor_on(c.line);
 		scan_character_field(&cursor, &field);
 		fit_character_cell(&field, c.width, &cell);
 		EXPECT_EQ(bytes_of(cell.bytes, cell.length), c.cell);
@@ -65,9 +71,8 @@ TEST(CharacterCell, ScanAndFit)
 
 TEST(CharacterCell, CursorAtEndGivesEmptyFieldsAfterwards)
 {
-	load_line(&line, "a,b");
-	LineCursor cursor;
-	start_line_cursor(&cursor, nullptr, &line);
+	const std::string text = "a,b";
+	LineCursor cursor = cursor_on(text);
 	const char *expected[] = {"a", "b", "", ""};
 	for (const char *text : expected) {
 		scan_character_field(&cursor, &field);
@@ -113,9 +118,7 @@ TEST(NumericCell, ScanGroupAndFitAtWidthTen)
 	};
 	for (const NumericCase &c : cases) {
 		SCOPED_TRACE(c.field);
-		load_line(&line, c.field);
-		LineCursor cursor;
-		start_line_cursor(&cursor, nullptr, &line);
+		LineCursor cursor = cursor_on(c.field);
 		scan_numeric_field(&cursor, &numeric);
 		EXPECT_EQ(numeric.integer_count, c.integer_count);
 		group_thousands(&numeric, &number);
@@ -128,7 +131,7 @@ TEST(NumericCell, ScanGroupAndFitAtWidthTen)
 TEST(NumericCell, WidthDecidesBetweenNumberAndFill)
 {
 	const struct {
-		const char *field;
+		std::string field;
 		int width;
 		const char *cell;
 	} cases[] = {
@@ -136,10 +139,8 @@ TEST(NumericCell, WidthDecidesBetweenNumberAndFill)
 	    {"123", 3, "###"},	 {"123", 4, " 123"},   {"", 1, " "},
 	};
 	for (const auto &c : cases) {
-		SCOPED_TRACE(std::string(c.field) + " at " + std::to_string(c.width));
-		load_line(&line, c.field);
-		LineCursor cursor;
-		start_line_cursor(&cursor, nullptr, &line);
+		SCOPED_TRACE(c.field + " at " + std::to_string(c.width));
+		LineCursor cursor = cursor_on(c.field);
 		scan_numeric_field(&cursor, &numeric);
 		group_thousands(&numeric, &number);
 		fit_numeric_cell(&number, c.width, &cell);
@@ -150,7 +151,7 @@ TEST(NumericCell, WidthDecidesBetweenNumberAndFill)
 TEST(NumericCell, CommaAlwaysEndsTheFieldEvenInQuotes)
 {
 	const struct {
-		const char *line;
+		std::string line;
 		const char *number;
 		const char *rest;
 	} cases[] = {
@@ -159,9 +160,7 @@ TEST(NumericCell, CommaAlwaysEndsTheFieldEvenInQuotes)
 	};
 	for (const auto &c : cases) {
 		SCOPED_TRACE(c.line);
-		load_line(&line, c.line);
-		LineCursor cursor;
-		start_line_cursor(&cursor, nullptr, &line);
+		LineCursor cursor = cursor_on(c.line);
 		scan_numeric_field(&cursor, &numeric);
 		group_thousands(&numeric, &number);
 		EXPECT_EQ(bytes_of(number.bytes, number.length), c.number);
@@ -173,9 +172,7 @@ TEST(NumericCell, CommaAlwaysEndsTheFieldEvenInQuotes)
 TEST(WideCells, LongFieldsFitWideColumns)
 {
 	std::string digits(300, '7');
-	load_line(&line, digits);
-	LineCursor cursor;
-	start_line_cursor(&cursor, nullptr, &line);
+	LineCursor cursor = cursor_on(digits);
 	scan_numeric_field(&cursor, &numeric);
 	group_thousands(&numeric, &number);
 	ASSERT_EQ(number.length, 1u + 300 + 99);
@@ -189,8 +186,7 @@ TEST(WideCells, LongFieldsFitWideColumns)
 	EXPECT_EQ(bytes_of(cell.bytes, cell.length), std::string(399, '#'));
 
 	std::string text = std::string(299, 'x') + "\x93\xFA";
-	load_line(&line, text);
-	start_line_cursor(&cursor, nullptr, &line);
+	cursor = cursor_on(text);
 	scan_character_field(&cursor, &field);
 	fit_character_cell(&field, 300, &cell);
 	EXPECT_EQ(bytes_of(cell.bytes, cell.length), std::string(299, 'x') + " ");

@@ -1,0 +1,106 @@
+#ifndef FUZZ_FUZZ_SUPPORT_H
+#define FUZZ_FUZZ_SUPPORT_H
+
+// Helpers shared by the fuzz targets: files in memory for the programs'
+// streams, and a plain model of how a DOS text stream splits into lines,
+// against which the programs' own reading is checked.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <sys/mman.h>
+#include <unistd.h>
+#include <vector>
+
+#define FUZZ_CHECK(condition)                                                            \
+	do {                                                                             \
+		if (!(condition)) {                                                      \
+			std::fprintf(stderr, "%s:%d: check failed: %s\n", __FILE__, __LINE__, \
+				     #condition);                                        \
+			std::abort();                                                    \
+		}                                                                        \
+	} while (0)
+
+// An anonymous in-memory file, made once and reused.
+inline int memory_file(const char *name)
+{
+	int fd = memfd_create(name, 0);
+	FUZZ_CHECK(fd >= 0);
+	return fd;
+}
+
+// Makes the file hold exactly `bytes`, positioned at its start.
+inline void set_contents(int fd, const std::string &bytes)
+{
+	FUZZ_CHECK(ftruncate(fd, 0) == 0);
+	FUZZ_CHECK(pwrite(fd, bytes.data(), bytes.size(), 0) == static_cast<ssize_t>(bytes.size()));
+	FUZZ_CHECK(lseek(fd, 0, SEEK_SET) == 0);
+}
+
+inline std::string contents(int fd)
+{
+	std::string bytes;
+	char block[65536];
+	for (off_t at = 0;; at += sizeof block) {
+		ssize_t got = pread(fd, block, sizeof block, at);
+		FUZZ_CHECK(got >= 0);
+		bytes.append(block, static_cast<std::size_t>(got));
+		if (got < static_cast<ssize_t>(sizeof block))
+			return bytes;
+	}
+}
+
+// The lines of a text stream: CRs dropped, the data cut at the first
+// Ctrl-Z, split at line feeds, each line's text cut at its first NUL.
+inline std::vector<std::string> text_stream_lines(const std::string &data)
+{
+	std::string text;
+	for (char c : data) {
+		if (c == '\x1a')
+			break;
+		if (c != '\r')
+			text += c;
+	}
+	std::vector<std::string> lines;
+	std::size_t start = 0;
+	while (start < text.size()) {
+		std::size_t lf = text.find('\n', start);
+		std::size_t end = lf == std::string::npos ? text.size() : lf;
+		std::string line = text.substr(start, end - start);
+		lines.push_back(line.substr(0, line.find('\0')));
+		start = end + 1;
+	}
+	return lines;
+}
+
+// What a text stream writes for `text`: every LF as CR LF.
+inline std::string with_crlf(const std::string &text)
+{
+	std::string out;
+	for (char c : text) {
+		if (c == '\n')
+			out += '\r';
+		out += c;
+	}
+	return out;
+}
+
+// The n bytes at data, `times` times over.
+inline std::string repeated(const std::uint8_t *data, std::size_t n, int times)
+{
+	std::string unit(reinterpret_cast<const char *>(data), n);
+	std::string all;
+	all.reserve(n * static_cast<std::size_t>(times));
+	for (int i = 0; i < times; i++)
+		all += unit;
+	return all;
+}
+
+inline const unsigned char *bytes(const std::string &s)
+{
+	return reinterpret_cast<const unsigned char *>(s.data());
+}
+
+#endif

@@ -1,0 +1,65 @@
+// The two space passes on an arbitrary line: both keep the length and
+// every byte that is not a converted space; after pass one no full-width
+// space is left, after pass two no pair of ASCII spaces, and pass one
+// undoes pass two.
+
+#include "common/sjis.h"
+#include "fuzz_support.h"
+#include "pagecast/space_conversion.h"
+
+namespace {
+
+std::string run_pass(std::size_t (*pass)(const unsigned char *, std::size_t, unsigned char *, bool),
+		     const std::string &src)
+{
+	std::vector<unsigned char> dst(src.size() + 1);
+	std::size_t n = pass(bytes(src), src.size(), dst.data(), true);
+	FUZZ_CHECK(n == src.size());
+	return std::string(reinterpret_cast<const char *>(dst.data()), n);
+}
+
+// Calls `visit(position, is_double_byte)` for each character of s.
+template <typename Visit> void each_character(const std::string &s, Visit visit)
+{
+	for (std::size_t i = 0; i < s.size();) {
+		bool pair = is_sjis_lead_byte(static_cast<unsigned char>(s[i])) && i + 1 < s.size();
+		visit(i, pair);
+		i += pair ? 2 : 1;
+	}
+}
+
+bool is_full_width_space(const std::string &s, std::size_t i)
+{
+	return s[i] == '\x81' && s[i + 1] == '\x40';
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+	std::string line(reinterpret_cast<const char *>(data), size);
+	std::string half = run_pass(to_half_width_spaces, line);
+	std::string full = run_pass(to_full_width_spaces, half);
+
+	each_character(line, [&](std::size_t i, bool pair) {
+		if (pair && is_full_width_space(line, i))
+			FUZZ_CHECK(half.compare(i, 2, "  ") == 0);
+		else
+			FUZZ_CHECK(half.compare(i, pair ? 2 : 1, line, i, pair ? 2 : 1) == 0);
+	});
+	each_character(half, [&](std::size_t i, bool pair) {
+		FUZZ_CHECK(!(pair && is_full_width_space(half, i)));
+	});
+	bool after_space = false;
+	each_character(full, [&](std::size_t i, bool pair) {
+		bool space = !pair && full[i] == ' ';
+		FUZZ_CHECK(!(space && after_space));
+		after_space = space;
+	});
+	for (std::size_t i = 0; i < half.size(); i++) {
+		if (full[i] != half[i])
+			FUZZ_CHECK(half[i] == ' ');
+	}
+	FUZZ_CHECK(run_pass(to_half_width_spaces, full) == half);
+	return 0;
+}
