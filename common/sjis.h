@@ -7,7 +7,7 @@
 constexpr unsigned char FULL_WIDTH_SPACE_LEAD = 0x81;
 constexpr unsigned char FULL_WIDTH_SPACE_TRAIL = 0x40;
 
-inline bool is_sjis_lead_byte(unsigned char b)
+constexpr bool is_sjis_lead_byte(unsigned char b)
 {
 	return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
 }

@@ -45,21 +45,6 @@ void write_all(TextWriter *out, const unsigned char *bytes, std::size_t n)
 	}
 }
 
-// Copies n bytes that hold no line feed into the block.
-void put_bytes(TextWriter *out, const unsigned char *bytes, std::size_t n)
-{
-	while (n > 0) {
-		if (out->used == sizeof out->block)
-			flush_text_writer(out);
-		std::size_t room = sizeof out->block - out->used;
-		std::size_t take = n < room ? n : room;
-		std::memcpy(out->block + out->used, bytes, take);
-		out->used += take;
-		bytes += take;
-		n -= take;
-	}
-}
-
 } // namespace
 
 void open_text_reader(TextReader *in, int fd)
@@ -110,26 +95,42 @@ void open_text_writer(TextWriter *out, int fd)
 	out->failed = false;
 }
 
-void write_text(TextWriter *out, const unsigned char *bytes, std::size_t n)
+// Copies bytes that hold no line feed into the block, flushing it as it
+// fills; past a failed write they are dropped.
+void write_bytes_through(TextWriter *out, const unsigned char *bytes, std::size_t n)
+{
+	while (n > 0) {
+		if (out->used == sizeof out->block)
+			flush_text_writer(out);
+		std::size_t room = sizeof out->block - out->used;
+		std::size_t take = n < room ? n : room;
+		std::memcpy(out->block + out->used, bytes, take);
+		out->used += take;
+		bytes += take;
+		n -= take;
+	}
+}
+
+void write_line_end(TextWriter *out)
 {
 	static const unsigned char crlf[2] = {CR, LF};
+	write_bytes(out, crlf, sizeof crlf);
+}
+
+void write_text(TextWriter *out, const unsigned char *bytes, std::size_t n)
+{
 	const unsigned char *end = bytes + n;
 	while (bytes < end) {
 		const unsigned char *lf = static_cast<const unsigned char *>(
 		    std::memchr(bytes, LF, static_cast<std::size_t>(end - bytes)));
 		if (lf == nullptr) {
-			put_bytes(out, bytes, static_cast<std::size_t>(end - bytes));
+			write_bytes(out, bytes, static_cast<std::size_t>(end - bytes));
 			return;
 		}
-		put_bytes(out, bytes, static_cast<std::size_t>(lf - bytes));
-		put_bytes(out, crlf, sizeof crlf);
+		write_bytes(out, bytes, static_cast<std::size_t>(lf - bytes));
+		write_line_end(out);
 		bytes = lf + 1;
 	}
-}
-
-void write_literal(TextWriter *out, const char *text)
-{
-	write_text(out, reinterpret_cast<const unsigned char *>(text), std::strlen(text));
 }
 
 // Hands the block to the file. After a failed write the block is dropped,

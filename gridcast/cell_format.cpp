@@ -6,10 +6,79 @@
 
 namespace {
 
+// How a scan treats each byte value: copied as it stands, copied with the
+// byte after it as one double-byte character, or looked at on its own.
+enum RunByte : unsigned char { PLAIN, LEAD, STOP };
+
+struct ByteClass {
+	RunByte kinds[256];
+};
+
+constexpr ByteClass character_field_bytes()
+{
+	ByteClass c{};
+	for (int b = 0; b < 256; b++)
+		c.kinds[b] = b == ',' || b == '"' ? STOP
+			     : is_sjis_lead_byte(static_cast<unsigned char>(b)) ? LEAD
+			     : PLAIN;
+	return c;
+}
+
+// The numeric scan takes every byte on its own.
+constexpr ByteClass numeric_field_bytes()
+{
+	ByteClass c{};
+	for (int b = 0; b < 256; b++)
+		c.kinds[b] = b == ',' || b == '.' || b == '-' || b == 'e' || b == 'E' ? STOP : PLAIN;
+	return c;
+}
+
+constexpr ByteClass CHARACTER_FIELD_BYTES = character_field_bytes();
+constexpr ByteClass NUMERIC_FIELD_BYTES = numeric_field_bytes();
+
+// Moves the cursor over the bytes of its piece that can be copied as they
+// stand, whole double-byte characters included, and returns how many it
+// passed; they start at *run. It stops at a STOP byte, and at a lead byte
+// whose second byte lies in the next piece.
+inline std::size_t pass_plain_run(LineCursor *cursor, const ByteClass &bytes, const unsigned char **run)
+{
+	const unsigned char *p = cursor->bytes + cursor->pos;
+	const unsigned char *end = cursor->bytes + cursor->length;
+	*run = p;
+	while (p < end) {
+		RunByte kind = bytes.kinds[*p];
+		if (kind == PLAIN)
+			p++;
+		else if (kind == LEAD && end - p >= 2)
+			p += 2;
+		else
+			break;
+	}
+	std::size_t n = static_cast<std::size_t>(p - *run);
+	cursor->pos += n;
+	return n;
+}
+
+inline void keep_field_bytes(FieldText *field, const unsigned char *bytes, std::size_t n)
+{
+	std::size_t room = MAX_WIDTH - field->length;
+	std::memcpy(field->bytes + field->length, bytes, n < room ? n : room);
+	field->length += n < room ? n : room;
+}
+
 inline void keep_field_byte(FieldText *field, int b)
 {
 	if (field->length < MAX_WIDTH)
 		field->bytes[field->length++] = static_cast<unsigned char>(b);
+}
+
+inline void append_numeric_bytes(NumericField *field, const unsigned char *bytes, std::size_t n)
+{
+	if (field->length < MAX_WIDTH) {
+		std::size_t room = MAX_WIDTH - field->length;
+		std::memcpy(field->text + field->length, bytes, n < room ? n : room);
+	}
+	field->length += n;
 }
 
 inline void append_numeric_byte(NumericField *field, int b)
@@ -28,7 +97,13 @@ void scan_character_field(LineCursor *cursor, FieldText *field)
 {
 	bool quoted = false;
 	field->length = 0;
-	for (int b; (b = cursor_byte(cursor)) != END_OF_LINE;) {
+	for (;;) {
+		const unsigned char *run;
+		std::size_t n = pass_plain_run(cursor, CHARACTER_FIELD_BYTES, &run);
+		keep_field_bytes(field, run, n);
+		int b = cursor_byte(cursor);
+		if (b == END_OF_LINE)
+			break;
 		cursor->pos++;
 		if (is_sjis_lead_byte(static_cast<unsigned char>(b))) {
 			keep_field_byte(field, b);
@@ -42,7 +117,7 @@ void scan_character_field(LineCursor *cursor, FieldText *field)
 		} else if (b == '"') {
 			quoted = !quoted;
 		} else {
-			keep_field_byte(field, b);
+			keep_field_byte(field, b);	// a quoted comma, or a next piece's first byte
 		}
 	}
 	field->bytes[field->length] = '\0';
@@ -50,19 +125,17 @@ void scan_character_field(LineCursor *cursor, FieldText *field)
 
 // Pads with blanks, or cuts to the width. A cut that leaves a lead-byte
 // value as the last byte turns it into a blank, so no half character shows.
-void fit_character_cell(const FieldText *field, int width, CellText *cell)
+void fit_character_cell(const FieldText *field, int width, unsigned char *cell)
 {
 	std::size_t w = static_cast<std::size_t>(width);
 	if (field->length < w) {
-		std::memcpy(cell->bytes, field->bytes, field->length);
-		std::memset(cell->bytes + field->length, ' ', w - field->length);
+		std::memcpy(cell, field->bytes, field->length);
+		std::memset(cell + field->length, ' ', w - field->length);
 	} else {
-		std::memcpy(cell->bytes, field->bytes, w);
-		if (is_sjis_lead_byte(cell->bytes[w - 1]))
-			cell->bytes[w - 1] = ' ';
+		std::memcpy(cell, field->bytes, w);
+		if (is_sjis_lead_byte(cell[w - 1]))
+			cell[w - 1] = ' ';
 	}
-	cell->length = w;
-	cell->bytes[w] = '\0';
 }
 
 // Takes the field up to the next comma, byte by byte. Minus signs in front
@@ -76,7 +149,18 @@ void scan_numeric_field(LineCursor *cursor, NumericField *field)
 	field->length = 0;
 	field->integer_count = 0;
 	field->has_exponent = false;
-	for (int b; (b = cursor_byte(cursor)) != END_OF_LINE;) {
+	for (;;) {
+		const unsigned char *run;
+		std::size_t n = pass_plain_run(cursor, NUMERIC_FIELD_BYTES, &run);
+		if (n > 0) {
+			append_numeric_bytes(field, run, n);
+			started = true;
+			if (!point)
+				field->integer_count += n;
+		}
+		int b = cursor_byte(cursor);
+		if (b == END_OF_LINE)
+			break;
 		cursor->pos++;
 		if (b == ',')
 			break;
@@ -130,16 +214,14 @@ void group_thousands(const NumericField *field, NumberText *number)
 
 // Right-aligns the number text, or fills the cell with '#' when it is
 // longer than the width.
-void fit_numeric_cell(const NumberText *number, int width, CellText *cell)
+void fit_numeric_cell(const NumberText *number, int width, unsigned char *cell)
 {
 	std::size_t w = static_cast<std::size_t>(width);
 	if (number->length <= w) {
 		std::size_t pad = w - number->length;
-		std::memset(cell->bytes, ' ', pad);
-		std::memcpy(cell->bytes + pad, number->bytes, number->length);
+		std::memset(cell, ' ', pad);
+		std::memcpy(cell + pad, number->bytes, number->length);
 	} else {
-		std::memset(cell->bytes, '#', w);
+		std::memset(cell, '#', w);
 	}
-	cell->length = w;
-	cell->bytes[w] = '\0';
 }

@@ -29,16 +29,12 @@ struct NumberText {
 	std::size_t length;		// sign position included; the bytes are set only up to MAX_WIDTH
 };
 
-struct CellText {
-	unsigned char bytes[MAX_WIDTH + 1];
-	std::size_t length;		// always the column's width
-};
-
 void scan_character_field(LineCursor *cursor, FieldText *field);
-void fit_character_cell(const FieldText *field, int width, CellText *cell);
+// The fits write the cell text, exactly `width` bytes, to cell[0..width).
+void fit_character_cell(const FieldText *field, int width, unsigned char *cell);
 
 void scan_numeric_field(LineCursor *cursor, NumericField *field);
 void group_thousands(const NumericField *field, NumberText *number);
-void fit_numeric_cell(const NumberText *number, int width, CellText *cell);
+void fit_numeric_cell(const NumberText *number, int width, unsigned char *cell);
 
 #endif

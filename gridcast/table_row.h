@@ -11,7 +11,6 @@ struct CellBuffers {
 	FieldText field;
 	NumericField numeric;
 	NumberText number;
-	CellText cell;
 };
 
 // Writes the row of the line under the cursor in the current colour and

@@ -9,6 +9,7 @@
 // kept for the front of the next piece; pass two writes no more bytes than
 // pass one gave it, so that kept byte survives in the line buffer. A space
 // that pass two leaves waits until the next piece shows whether it pairs.
+// An input line holds no line feed, so its bytes go out as they are.
 void write_converted_line(TextReader *in, InputLine *line, unsigned char *conversion,
 			  PageMode mode, TextWriter *out)
 {
@@ -17,26 +18,26 @@ void write_converted_line(TextReader *in, InputLine *line, unsigned char *conver
 	bool space_waiting = false;
 
 	if (mode == HtmlPage)
-		write_literal(out, "<br>");
+		write_tag(out, "<br>");
 	for (;;) {
 		bool line_ends = !line->continues;
 		std::size_t n = to_half_width_spaces(line->text, line->length, conversion, line_ends);
 		if (mode == HalfWidthText) {
-			write_text(out, conversion, n);
+			write_bytes(out, conversion, n);
 		} else {
 			std::size_t start = 0;
 			if (space_waiting) {
 				bool pairs = n > 0 && conversion[0] == ' ';
-				write_text(out, pairs ? full_width_space : ascii_space, pairs ? 2 : 1);
+				write_bytes(out, pairs ? full_width_space : ascii_space, pairs ? 2 : 1);
 				start = pairs ? 1 : 0;
 			}
 			std::size_t done = to_full_width_spaces(conversion + start, n - start, line->text, line_ends);
-			write_text(out, line->text, done);
+			write_bytes(out, line->text, done);
 			space_waiting = start + done < n;
 		}
 		if (line_ends)
 			break;
 		read_line_piece(in, line, line->length - n);
 	}
-	write_literal(out, "\n");
+	write_line_end(out);
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "gridcast/cell_format.h"
@@ -10,7 +11,6 @@ namespace {
 FieldText field;
 NumericField numeric;
 NumberText number;
-CellText cell;
 
 std::string rest_of_line(const LineCursor &cursor)
 {
@@ -25,6 +25,17 @@ LineCursor cursor_on(const std::string &text)
 	return cursor;
 }
 LineCursor cursor_on(std::string &&) = delete;
+
+// The cell a fit writes, checked to end at its width.
+template <typename Source>
+std::string fitted(void (*fit)(const Source *, int, unsigned char *), const Source *source, int width)
+{
+	static unsigned char cell[MAX_WIDTH + 1];
+	std::memset(cell, 0xEE, sizeof cell);
+	fit(source, width, cell);
+	EXPECT_EQ(cell[width], 0xEE);
+	return bytes_of(cell, static_cast<std::size_t>(width));
+}
 
 struct CharacterCase {
 	std::string line;
@@ -63,8 +74,7 @@ TEST(CharacterCell, ScanAndFit)
 		SCOPED_TRACE(c.line);
 		LineCursor cursor = cursor_on(c.line);
 		scan_character_field(&cursor, &field);
-		fit_character_cell(&field, c.width, &cell);
-		EXPECT_EQ(bytes_of(cell.bytes, cell.length), c.cell);
+		EXPECT_EQ(fitted(fit_character_cell, &field, c.width), c.cell);
 		EXPECT_EQ(rest_of_line(cursor), c.rest);
 	}
 }
@@ -123,8 +133,7 @@ TEST(NumericCell, ScanGroupAndFitAtWidthTen)
 		EXPECT_EQ(numeric.integer_count, c.integer_count);
 		group_thousands(&numeric, &number);
 		EXPECT_EQ(bytes_of(number.bytes, number.length), c.number);
-		fit_numeric_cell(&number, 10, &cell);
-		EXPECT_EQ(bytes_of(cell.bytes, cell.length), c.cell);
+		EXPECT_EQ(fitted(fit_numeric_cell, &number, 10), c.cell);
 	}
 }
 
@@ -143,8 +152,7 @@ TEST(NumericCell, WidthDecidesBetweenNumberAndFill)
 		LineCursor cursor = cursor_on(c.field);
 		scan_numeric_field(&cursor, &numeric);
 		group_thousands(&numeric, &number);
-		fit_numeric_cell(&number, c.width, &cell);
-		EXPECT_EQ(bytes_of(cell.bytes, cell.length), c.cell);
+		EXPECT_EQ(fitted(fit_numeric_cell, &number, c.width), c.cell);
 	}
 }
 
@@ -180,18 +188,14 @@ TEST(WideCells, LongFieldsFitWideColumns)
 	for (int group = 0; group < 99; group++)
 		grouped += "777,";
 	grouped += "777";
-	fit_numeric_cell(&number, 400, &cell);
-	EXPECT_EQ(bytes_of(cell.bytes, cell.length), grouped);
-	fit_numeric_cell(&number, 399, &cell);
-	EXPECT_EQ(bytes_of(cell.bytes, cell.length), std::string(399, '#'));
+	EXPECT_EQ(fitted(fit_numeric_cell, &number, 400), grouped);
+	EXPECT_EQ(fitted(fit_numeric_cell, &number, 399), std::string(399, '#'));
 
 	std::string text = std::string(299, 'x') + "\x93\xFA";
 	cursor = cursor_on(text);
 	scan_character_field(&cursor, &field);
-	fit_character_cell(&field, 300, &cell);
-	EXPECT_EQ(bytes_of(cell.bytes, cell.length), std::string(299, 'x') + " ");
-	fit_character_cell(&field, MAX_WIDTH, &cell);
-	EXPECT_EQ(bytes_of(cell.bytes, cell.length), text + std::string(MAX_WIDTH - 301, ' '));
+	EXPECT_EQ(fitted(fit_character_cell, &field, 300), std::string(299, 'x') + " ");
+	EXPECT_EQ(fitted(fit_character_cell, &field, MAX_WIDTH), text + std::string(MAX_WIDTH - 301, ' '));
 }
 
 } // namespace
