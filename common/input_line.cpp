@@ -12,6 +12,8 @@ void skip_past_line_feed(TextReader *in)
 		const void *lf = std::memchr(p, '\n', in->end - in->pos);
 		if (lf != nullptr) {
 			in->pos += static_cast<std::size_t>(static_cast<const unsigned char *>(lf) - p) + 1;
+			if (in->nul < in->pos)
+				find_next_nul(in);
 			return;
 		}
 		in->pos = in->end;
@@ -40,12 +42,12 @@ void fill_line(TextReader *in, InputLine *line)
 		std::size_t take = avail < room ? avail : room;
 		const unsigned char *lf = static_cast<const unsigned char *>(std::memchr(p, '\n', take));
 		std::size_t n = lf ? static_cast<std::size_t>(lf - p) : take;
-		const unsigned char *nul = static_cast<const unsigned char *>(std::memchr(p, '\0', n));
-		std::size_t kept = nul ? static_cast<std::size_t>(nul - p) : n;
+		bool nul = in->nul < in->pos + n;
+		std::size_t kept = nul ? in->nul - in->pos : n;
 		std::memcpy(line->text + line->length, p, kept);
 		line->length += kept;
 		room -= kept;
-		if (nul != nullptr) {
+		if (nul) {
 			in->pos += kept;
 			skip_past_line_feed(in);
 			break;

@@ -52,6 +52,7 @@ void open_text_reader(TextReader *in, int fd)
 	in->fd = fd;
 	in->pos = 0;
 	in->end = 0;
+	in->nul = 0;
 	in->at_end = false;
 	in->failed = false;
 }
@@ -82,10 +83,21 @@ bool refill_text_reader(TextReader *in)
 			in->at_end = true;
 		}
 		in->end = drop_carriage_returns(in->block, n);
-		if (in->end > 0)
+		if (in->end > 0) {
+			find_next_nul(in);
 			return true;
+		}
 	}
+	in->nul = 0;
 	return false;
+}
+
+// Sets in->nul. Line readers look for a NUL only where this says one is,
+// which spares a search of every line for a byte that text rarely holds.
+void find_next_nul(TextReader *in)
+{
+	const void *nul = std::memchr(in->block + in->pos, '\0', in->end - in->pos);
+	in->nul = nul ? static_cast<std::size_t>(static_cast<const unsigned char *>(nul) - in->block) : in->end;
 }
 
 void open_text_writer(TextWriter *out, int fd)

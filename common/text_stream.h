@@ -16,6 +16,7 @@ struct TextReader {
 	unsigned char block[TEXT_BLOCK_SIZE];
 	std::size_t pos;	// next byte to hand out
 	std::size_t end;	// end of the bytes in block, CRs already removed
+	std::size_t nul;	// the first NUL byte at or after pos, or end
 	bool at_end;		// nothing more will be read from fd
 	bool failed;		// the data ended in a read error
 };
@@ -29,6 +30,7 @@ struct TextWriter {
 
 void open_text_reader(TextReader *in, int fd);
 bool refill_text_reader(TextReader *in);
+void find_next_nul(TextReader *in);
 
 void open_text_writer(TextWriter *out, int fd);
 void flush_text_writer(TextWriter *out);

@@ -1,6 +1,6 @@
 // A whole pagecast run on arbitrary input, through the real streams. The
-// output must be exactly what the two passes make of each whole line, so a
-// line read in pieces converts as if it were read at once.
+// output must be exactly what the plain character walks make of each whole
+// line, so a line read in pieces converts as if it were read at once.
 //
 // Input: a byte choosing the mode (no option, -H or -Z), a repeat count
 // byte, then bytes that repeated so often make standard input, so that
@@ -10,19 +10,8 @@
 
 #include "fuzz_support.h"
 #include "pagecast/run.h"
-#include "pagecast/space_conversion.h"
+#include "reference_passes.h"
 
-namespace {
-
-std::string pass(std::size_t (*convert)(const unsigned char *, std::size_t, unsigned char *, bool),
-		 const std::string &src)
-{
-	std::vector<unsigned char> dst(src.size() + 1);
-	std::size_t n = convert(bytes(src), src.size(), dst.data(), true);
-	return std::string(reinterpret_cast<const char *>(dst.data()), n);
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
@@ -45,9 +34,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 
 	std::string expected;
 	for (const std::string &line : text_stream_lines(input)) {
-		std::string converted = pass(to_half_width_spaces, line);
+		std::string converted = reference_half_width(line);
 		if (mode != 1)
-			converted = pass(to_full_width_spaces, converted);
+			converted = reference_full_width(converted);
 		expected += (mode == 0 ? "<br>" : "") + converted + "\n";
 	}
 	if (mode == 0)

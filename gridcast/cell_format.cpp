@@ -4,88 +4,16 @@
 
 #include "common/sjis.h"
 
+// Both scans walk the current piece of the line directly, keeping their
+// state in locals, and move on to the next piece only at a piece's end.
+
 namespace {
 
-// How a scan treats each byte value: copied as it stands, copied with the
-// byte after it as one double-byte character, or looked at on its own.
-enum RunByte : unsigned char { PLAIN, LEAD, STOP };
-
-struct ByteClass {
-	RunByte kinds[256];
-};
-
-constexpr ByteClass character_field_bytes()
+// Whether the cursor has bytes left: at the end of a piece, the next piece
+// of the same line takes its place.
+inline bool cursor_has_bytes(LineCursor *cursor)
 {
-	ByteClass c{};
-	for (int b = 0; b < 256; b++)
-		c.kinds[b] = b == ',' || b == '"' ? STOP
-			     : is_sjis_lead_byte(static_cast<unsigned char>(b)) ? LEAD
-			     : PLAIN;
-	return c;
-}
-
-// The numeric scan takes every byte on its own.
-constexpr ByteClass numeric_field_bytes()
-{
-	ByteClass c{};
-	for (int b = 0; b < 256; b++)
-		c.kinds[b] = b == ',' || b == '.' || b == '-' || b == 'e' || b == 'E' ? STOP : PLAIN;
-	return c;
-}
-
-constexpr ByteClass CHARACTER_FIELD_BYTES = character_field_bytes();
-constexpr ByteClass NUMERIC_FIELD_BYTES = numeric_field_bytes();
-
-// Moves the cursor over the bytes of its piece that can be copied as they
-// stand, whole double-byte characters included, and returns how many it
-// passed; they start at *run. It stops at a STOP byte, and at a lead byte
-// whose second byte lies in the next piece.
-inline std::size_t pass_plain_run(LineCursor *cursor, const ByteClass &bytes, const unsigned char **run)
-{
-	const unsigned char *p = cursor->bytes + cursor->pos;
-	const unsigned char *end = cursor->bytes + cursor->length;
-	*run = p;
-	while (p < end) {
-		RunByte kind = bytes.kinds[*p];
-		if (kind == PLAIN)
-			p++;
-		else if (kind == LEAD && end - p >= 2)
-			p += 2;
-		else
-			break;
-	}
-	std::size_t n = static_cast<std::size_t>(p - *run);
-	cursor->pos += n;
-	return n;
-}
-
-inline void keep_field_bytes(FieldText *field, const unsigned char *bytes, std::size_t n)
-{
-	std::size_t room = MAX_WIDTH - field->length;
-	std::memcpy(field->bytes + field->length, bytes, n < room ? n : room);
-	field->length += n < room ? n : room;
-}
-
-inline void keep_field_byte(FieldText *field, int b)
-{
-	if (field->length < MAX_WIDTH)
-		field->bytes[field->length++] = static_cast<unsigned char>(b);
-}
-
-inline void append_numeric_bytes(NumericField *field, const unsigned char *bytes, std::size_t n)
-{
-	if (field->length < MAX_WIDTH) {
-		std::size_t room = MAX_WIDTH - field->length;
-		std::memcpy(field->text + field->length, bytes, n < room ? n : room);
-	}
-	field->length += n;
-}
-
-inline void append_numeric_byte(NumericField *field, int b)
-{
-	if (field->length < MAX_WIDTH)
-		field->text[field->length] = static_cast<unsigned char>(b);
-	field->length++;
+	return cursor->pos < cursor->length || next_piece_byte(cursor) != END_OF_LINE;
 }
 
 } // namespace
@@ -95,31 +23,47 @@ inline void append_numeric_byte(NumericField *field, int b)
 // its second byte is never read as a comma or a quote.
 void scan_character_field(LineCursor *cursor, FieldText *field)
 {
+	unsigned char *kept = field->bytes;
+	std::size_t length = 0;	// of the whole field; only MAX_WIDTH bytes are kept
 	bool quoted = false;
-	field->length = 0;
-	for (;;) {
-		const unsigned char *run;
-		std::size_t n = pass_plain_run(cursor, CHARACTER_FIELD_BYTES, &run);
-		keep_field_bytes(field, run, n);
-		int b = cursor_byte(cursor);
-		if (b == END_OF_LINE)
-			break;
-		cursor->pos++;
-		if (is_sjis_lead_byte(static_cast<unsigned char>(b))) {
-			keep_field_byte(field, b);
-			int second = cursor_byte(cursor);
-			if (second == END_OF_LINE)
-				break;	// a lone lead byte ends the line and stays in the field
-			cursor->pos++;
-			keep_field_byte(field, second);
-		} else if (b == ',' && !quoted) {
-			break;
-		} else if (b == '"') {
-			quoted = !quoted;
-		} else {
-			keep_field_byte(field, b);	// a quoted comma, or a next piece's first byte
+	bool ended = false;
+	while (!ended && cursor_has_bytes(cursor)) {
+		const unsigned char *p = cursor->bytes + cursor->pos;
+		const unsigned char *end = cursor->bytes + cursor->length;
+		while (p < end) {
+			unsigned char b = *p++;
+			if (b == ',' && !quoted) {
+				ended = true;
+				break;
+			}
+			if (b == '"') {
+				quoted = !quoted;
+				continue;
+			}
+			if (length < MAX_WIDTH)
+				kept[length] = b;
+			length++;
+			if (!is_sjis_lead_byte(b))
+				continue;
+			if (p == end) {
+				// The second byte starts the next piece, if the line has one;
+				// a lone lead byte at the end of the line stays in the field.
+				cursor->pos = cursor->length;
+				if (!cursor_has_bytes(cursor)) {
+					ended = true;
+					break;
+				}
+				p = cursor->bytes + cursor->pos;
+				end = cursor->bytes + cursor->length;
+			}
+			if (length < MAX_WIDTH)
+				kept[length] = *p;
+			length++;
+			p++;
 		}
+		cursor->pos = static_cast<std::size_t>(p - cursor->bytes);
 	}
+	field->length = length < MAX_WIDTH ? length : MAX_WIDTH;
 	field->bytes[field->length] = '\0';
 }
 
@@ -138,49 +82,81 @@ void fit_character_cell(const FieldText *field, int width, unsigned char *cell)
 	}
 }
 
+namespace {
+
+// What each byte means to the numeric scan.
+enum NumericByte : unsigned char { COUNTED, COMMA, MINUS, POINT, EXPONENT };
+
+struct NumericByteClass {
+	NumericByte kinds[256];
+};
+
+constexpr NumericByteClass numeric_byte_class()
+{
+	NumericByteClass c{};
+	for (int b = 0; b < 256; b++)
+		c.kinds[b] = b == ',' ? COMMA : b == '-' ? MINUS : b == '.' ? POINT
+			   : b == 'e' || b == 'E' ? EXPONENT : COUNTED;
+	return c;
+}
+
+constexpr NumericByteClass NUMERIC_BYTES = numeric_byte_class();
+
+} // namespace
+
 // Takes the field up to the next comma, byte by byte. Minus signs in front
 // of the number's first byte become its sign; the bytes are copied, not
 // parsed, and counted in front of the first point for the grouping.
 void scan_numeric_field(LineCursor *cursor, NumericField *field)
 {
-	bool point = false;
+	unsigned char *text = field->text;
+	std::size_t length = 0;
+	std::size_t integer_count = 0;
+	std::size_t counting = 1;	// 1 until the first point, then 0
+	unsigned char sign = ' ';
+	bool has_exponent = false;
 	bool started = false;
-	field->sign = ' ';
-	field->length = 0;
-	field->integer_count = 0;
-	field->has_exponent = false;
-	for (;;) {
-		const unsigned char *run;
-		std::size_t n = pass_plain_run(cursor, NUMERIC_FIELD_BYTES, &run);
-		if (n > 0) {
-			append_numeric_bytes(field, run, n);
-			started = true;
-			if (!point)
-				field->integer_count += n;
+	bool ended = false;
+	while (!ended && cursor_has_bytes(cursor)) {
+		const unsigned char *p = cursor->bytes + cursor->pos;
+		const unsigned char *end = cursor->bytes + cursor->length;
+		while (p < end) {
+			unsigned char b = *p++;
+			switch (NUMERIC_BYTES.kinds[b]) {
+			case COMMA:
+				ended = true;
+				break;
+			case MINUS:
+				if (!started) {
+					sign = '-';
+					continue;
+				}
+				break;
+			case POINT:
+				counting = 0;
+				break;
+			case EXPONENT:
+				has_exponent = true;
+				started = true;
+				integer_count += counting;
+				break;
+			case COUNTED:
+				started = true;
+				integer_count += counting;
+				break;
+			}
+			if (ended)
+				break;
+			if (length < MAX_WIDTH)
+				text[length] = b;
+			length++;
 		}
-		int b = cursor_byte(cursor);
-		if (b == END_OF_LINE)
-			break;
-		cursor->pos++;
-		if (b == ',')
-			break;
-		if (b == '.') {
-			append_numeric_byte(field, b);
-			point = true;
-		} else if (b == '-') {
-			if (started)
-				append_numeric_byte(field, b);
-			else
-				field->sign = '-';
-		} else {
-			if (b == 'e' || b == 'E')
-				field->has_exponent = true;
-			started = true;
-			append_numeric_byte(field, b);
-			if (!point)
-				field->integer_count++;
-		}
+		cursor->pos = static_cast<std::size_t>(p - cursor->bytes);
 	}
+	field->sign = sign;
+	field->length = length;
+	field->integer_count = integer_count;
+	field->has_exponent = has_exponent;
 }
 
 // The sign position, then the text with a comma after every three of its
@@ -200,9 +176,8 @@ void group_thousands(const NumericField *field, NumberText *number)
 	if (commas > 0) {
 		std::size_t group = (n - 1) % 3 + 1;
 		for (std::size_t c = 0; c < commas; c++) {
-			std::memcpy(to, from, group);
-			to += group;
-			from += group;
+			for (std::size_t k = 0; k < group; k++)
+				*to++ = *from++;
 			*to++ = ',';
 			group = 3;
 		}

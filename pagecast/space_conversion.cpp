@@ -5,8 +5,8 @@
 #include "common/sjis.h"
 
 // Both passes copy the line whole and then change only the few places that
-// need it, found with memchr: a pass looks at each byte once as it copies,
-// and at each candidate byte decides whether it begins a character. That
+// can need it, found with memchr, deciding at each whether it begins a
+// character. That
 // takes no walk from the line's start: the lead-byte values just in front
 // of a byte pair up from the nearest byte that is not a lead-byte value (a
 // one-byte character or a second byte, so a character begins behind it).
@@ -43,19 +43,20 @@ std::size_t to_half_width_spaces(const unsigned char *src, std::size_t n, unsign
 				 bool line_ends)
 {
 	std::memcpy(dst, src, n);
+	// A full-width space is found by its second byte: 0x40 is rare in
+	// Shift-JIS text, while 0x81 begins all the common punctuation.
 	std::size_t start = 0;	// begins a character
-	for (std::size_t i = find_byte(src, 0, n, FULL_WIDTH_SPACE_LEAD); i < n;
-	     i = find_byte(src, start, n, FULL_WIDTH_SPACE_LEAD)) {
-		if (!begins_character(src, start, i)) {
-			start = i + 1;	// src[i] ends a character
-		} else if (i + 1 == n) {
-			return line_ends ? n : n - 1;	// a lone lead byte
+	for (std::size_t k = find_byte(src, 1, n, FULL_WIDTH_SPACE_TRAIL); k < n;
+	     k = find_byte(src, k + 1, n, FULL_WIDTH_SPACE_TRAIL)) {
+		std::size_t i = k - 1;
+		if (src[i] != FULL_WIDTH_SPACE_LEAD || i < start)
+			continue;
+		if (begins_character(src, start, i)) {
+			dst[i] = ' ';
+			dst[k] = ' ';
+			start = k + 1;
 		} else {
-			if (src[i + 1] == FULL_WIDTH_SPACE_TRAIL) {
-				dst[i] = ' ';
-				dst[i + 1] = ' ';
-			}
-			start = i + 2;
+			start = k;	// the 81 is a second byte, so the 40 begins a character
 		}
 	}
 	return !line_ends && ends_in_lone_lead_byte(src, start, n) ? n - 1 : n;

@@ -1,0 +1,202 @@
+// Deterministic Shift-JIS inputs for the benchmark, the same bytes on every
+// machine and every run.
+//
+//   make_input csv BYTES    records for gridcast's five-column bench.prm
+//   make_input text BYTES   a text for pagecast
+//
+// The output ends at the first line end at or past BYTES. Lines end in
+// CR LF, as DOS exports do.
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace {
+
+const char *const WORDS[] = {
+    "\x8a\x94\x8e\xae\x89\xef\x8e\xd0",			// 株式会社
+    "\x93\x8c\x8b\x9e",					// 東京
+    "\x91\xe5\x8d\xe3",					// 大阪
+    "\x82\xe8\x82\xf1\x82\xb2",				// りんご
+    "\x82\xdd\x82\xa9\x82\xf1",				// みかん
+    "\x83\x81\x83\x8d\x83\x93",				// メロン
+    "\x82\xd4\x82\xc7\x82\xa4\x81\x69\x8b\x90\x95\xf4\x81\x6a", // ぶどう（巨峰）
+    "\x82\xa8\x8d\xce\x95\xe9",				// お歳暮
+    "\x94\x4e\x96\x96\x94\x4e\x8e\x6e",			// 年末年始
+    "\x89\x63\x8b\xc6",					// 営業
+    "\x8e\xf3\x95\x74",					// 受付
+    "\x92\xf7\x90\xd8",					// 締切
+    "\x82\xa8\x93\xcd\x82\xaf",				// お届け
+    "\x94\xf5\x8d\x6c",					// 備考
+    "\x95\xd4\x95\x69",					// 返品
+    "\x94\xa0\x93\xfc\x82\xe8",				// 箱入り
+    "\x90\x94\x97\xca",					// 数量
+    "\x92\x50\x89\xbf",					// 単価
+    "\x8b\xe0\x8a\x7a",					// 金額
+    "\x8d\x87\x8c\x76",					// 合計
+    "\x8f\xc1\x94\xef\x90\xc5",				// 消費税
+    "\xb6\xc0\xb6\xc5",					// ｶﾀｶﾅ
+    "\xbb\xdd\xcc\xdf\xd9",				// ｻﾝﾌﾟﾙ
+    "\x8f\xa4\x95\x69\x94\xd4\x8d\x86",			// 商品番号
+    "\x8e\xe6\x88\xb5\x93\x58",				// 取扱店
+    "\x90\x56\x94\x4e",					// 新年
+    "\x82\xe6\x82\xeb\x82\xb5\x82\xad\x82\xa8\x8a\xe8\x82\xa2\x82\xa2\x82\xbd\x82\xb5\x82\xdc\x82\xb7",
+    "\x95\x5c\x8e\xa6",					// 表示
+    "\x89\xbf\x8a\x69",					// 価格
+    "\x89\x7e",						// 円
+    "\x91\xe6\x82\x50\x8e\x6c\x94\xbc\x8a\xfa",		// 第１四半期
+    "\x97\x5c\x92\xe8",					// 予定
+    "\x81\xa7\x31\x30\x30\x2d\x30\x30\x30\x31",		// 〒100-0001
+    "\x93\x64\x98\x62",					// 電話
+    "Item",
+    "Tokyo",
+    "<b>",
+    "&amp;",
+};
+constexpr unsigned WORD_COUNT = sizeof WORDS / sizeof WORDS[0];
+const char FULL_WIDTH_SPACE[] = "\x81\x40";
+const char COMMA_MARK[] = "\x81\x41";	// 、
+const char PERIOD_MARK[] = "\x81\x42";	// 。
+
+std::uint64_t state = 0x9E3779B97F4A7C15u;
+
+unsigned next(unsigned bound)
+{
+	state ^= state << 13;
+	state ^= state >> 7;
+	state ^= state << 17;
+	return static_cast<unsigned>(state % bound);
+}
+
+bool chance(unsigned one_in)
+{
+	return next(one_in) == 0;
+}
+
+const char *word()
+{
+	return WORDS[next(WORD_COUNT)];
+}
+
+void add_number(std::string &line, unsigned long long bound)
+{
+	line += std::to_string(static_cast<unsigned long long>(next(1u << 31)) * next(1u << 16) % bound);
+}
+
+void add_csv_record(std::string &line)
+{
+	// name: a word or two, now and then quoted around a comma
+	if (chance(8))
+		line += std::string("\"") + word() + "," + word() + "\"";
+	else
+		line += std::string(word()) + (chance(2) ? word() : "");
+	line += ',';
+	add_number(line, 100000);	// quantity
+	line += ',';
+	if (chance(10))
+		line += '-';		// unit price, now and then negative
+	add_number(line, 100000);
+	line += '.';
+	add_number(line, 100);
+	line += ',';
+	add_number(line, 10000000000ull);	// amount
+	line += ',';
+	if (!chance(3)) {		// note: empty a third of the time
+		if (chance(10))
+			line += std::string("\"") + word() + "\"\"" + word() + "\"\"\"";
+		else
+			line += word();
+	}
+	line += "\r\n";
+}
+
+void add_spaces(std::string &line, unsigned n)
+{
+	line.append(n, ' ');
+}
+
+void add_prose(std::string &line)
+{
+	for (unsigned n = 3 + next(8); n > 0; n--) {
+		line += word();
+		if (chance(5))
+			line += COMMA_MARK;
+		else if (chance(6))
+			line += ' ';
+	}
+	line += PERIOD_MARK;
+}
+
+void add_text_line(std::string &line)
+{
+	switch (next(10)) {
+	case 0:
+		break;			// empty line
+	case 1:
+	case 2:
+	case 3:
+		add_prose(line);
+		break;
+	case 4:
+	case 5:
+	case 6:
+		// a table row lined up with ASCII spaces
+		for (unsigned column = 0; column < 3 + next(3); column++) {
+			std::size_t start = line.size();
+			line += word();
+			if (chance(2))
+				add_number(line, 100000);
+			std::size_t used = line.size() - start;
+			add_spaces(line, used < 16 ? static_cast<unsigned>(16 - used) : 2 + next(3));
+		}
+		break;
+	case 7:
+	case 8:
+		// indented with full-width spaces
+		for (unsigned n = 1 + next(4); n > 0; n--)
+			line += FULL_WIDTH_SPACE;
+		add_prose(line);
+		break;
+	default:
+		// runs that mix both kinds of space
+		line += word();
+		line += " ";
+		line += FULL_WIDTH_SPACE;
+		line += " ";
+		line += word();
+		line += FULL_WIDTH_SPACE;
+		add_spaces(line, 1 + next(5));
+		line += word();
+		break;
+	}
+	line += "\r\n";
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+	if (argc != 3 || (std::strcmp(argv[1], "csv") != 0 && std::strcmp(argv[1], "text") != 0)) {
+		std::fputs("usage: make_input csv|text BYTES\n", stderr);
+		return 2;
+	}
+	bool csv = std::strcmp(argv[1], "csv") == 0;
+	unsigned long long size = std::strtoull(argv[2], nullptr, 10);
+	std::string block;
+	unsigned long long written = 0;
+	while (written < size) {
+		block.clear();
+		while (block.size() < (1u << 20) && written + block.size() < size) {
+			if (csv)
+				add_csv_record(block);
+			else
+				add_text_line(block);
+		}
+		if (std::fwrite(block.data(), 1, block.size(), stdout) != block.size())
+			return 1;
+		written += block.size();
+	}
+	return std::fflush(stdout) == 0 ? 0 : 1;
+}
