@@ -52,9 +52,9 @@ inline std::string contents(int fd)
 	}
 }
 
-// The lines of a text stream: CRs dropped, the data cut at the first
-// Ctrl-Z, split at line feeds, each line's text cut at its first NUL.
-inline std::vector<std::string> text_stream_lines(const std::string &data)
+// What reading a text stream gives: CRs dropped, the data cut at the
+// first Ctrl-Z.
+inline std::string text_stream_bytes(const std::string &data)
 {
 	std::string text;
 	for (char c : data) {
@@ -63,6 +63,14 @@ inline std::vector<std::string> text_stream_lines(const std::string &data)
 		if (c != '\r')
 			text += c;
 	}
+	return text;
+}
+
+// The lines of a text stream, split at line feeds, each line's text cut
+// at its first NUL.
+inline std::vector<std::string> text_stream_lines(const std::string &data)
+{
+	std::string text = text_stream_bytes(data);
 	std::vector<std::string> lines;
 	std::size_t start = 0;
 	while (start < text.size()) {

@@ -7,17 +7,11 @@
 
 namespace {
 
-// The records of a file: CRs dropped, cut at Ctrl-Z, each ending after a
-// line feed or after 254 bytes.
+// The records of a file read as a text stream, each ending after a line
+// feed or after 254 bytes.
 std::vector<std::string> records_of(const std::string &data)
 {
-	std::string text;
-	for (char c : data) {
-		if (c == '\x1a')
-			break;
-		if (c != '\r')
-			text += c;
-	}
+	std::string text = text_stream_bytes(data);
 	std::vector<std::string> records;
 	for (std::size_t at = 0; at < text.size();) {
 		std::size_t lf = text.find('\n', at);
