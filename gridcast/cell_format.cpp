@@ -7,17 +7,6 @@
 // Both scans walk the current piece of the line directly, keeping their
 // state in locals, and move on to the next piece only at a piece's end.
 
-namespace {
-
-// Whether the cursor has bytes left: at the end of a piece, the next piece
-// of the same line takes its place.
-inline bool cursor_has_bytes(LineCursor *cursor)
-{
-	return cursor->pos < cursor->length || next_piece_byte(cursor) != END_OF_LINE;
-}
-
-} // namespace
-
 // Takes the field up to the next comma outside double quotes. Quotes are
 // dropped wherever they stand; a double-byte character is taken whole, so
 // its second byte is never read as a comma or a quote.

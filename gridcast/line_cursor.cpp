@@ -20,12 +20,12 @@ void start_cursor_on_bytes(LineCursor *cursor, const unsigned char *bytes, std::
 
 // The cursor has reached the end of a piece: the line ends here, or its
 // next piece takes the place of this one.
-int next_piece_byte(LineCursor *cursor)
+bool next_line_piece(LineCursor *cursor)
 {
 	if (cursor->line == nullptr || !cursor->line->continues)
-		return END_OF_LINE;
+		return false;
 	read_line_piece(cursor->in, cursor->line, 0);
 	cursor->length = cursor->line->length;
 	cursor->pos = 0;
-	return cursor->length > 0 ? cursor->bytes[0] : END_OF_LINE;
+	return cursor->length > 0;
 }

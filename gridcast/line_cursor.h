@@ -8,9 +8,9 @@
 
 // Where the next field scan of a row starts. A long input line arrives in
 // pieces; the cursor reads the next piece when it reaches the end of one,
-// so the scans see the line as one run of bytes.
-
-constexpr int END_OF_LINE = -1;
+// so the scans see the line as one run of bytes. A scan reads
+// bytes[pos..length) and moves pos; once the line has ended, every later
+// scan finds no bytes and yields an empty field.
 
 struct LineCursor {
 	const unsigned char *bytes;	// the piece (or whole line) being scanned
@@ -25,14 +25,13 @@ void start_line_cursor(LineCursor *cursor, TextReader *in, InputLine *line);
 // A cursor over a whole line held in bytes[0..n).
 void start_cursor_on_bytes(LineCursor *cursor, const unsigned char *bytes, std::size_t n);
 
-int next_piece_byte(LineCursor *cursor);
+bool next_line_piece(LineCursor *cursor);
 
-// The byte at the cursor, or END_OF_LINE. Advancing is cursor->pos++.
-inline int cursor_byte(LineCursor *cursor)
+// Whether the line has bytes left at the cursor. At the end of a piece,
+// the line's next piece takes its place.
+inline bool cursor_has_bytes(LineCursor *cursor)
 {
-	if (cursor->pos < cursor->length)
-		return cursor->bytes[cursor->pos];
-	return next_piece_byte(cursor);
+	return cursor->pos < cursor->length || next_line_piece(cursor);
 }
 
 #endif
