@@ -85,13 +85,19 @@ void add_number(std::string &line, unsigned long long bound)
 	line += std::to_string(static_cast<unsigned long long>(next(1u << 31)) * next(1u << 16) % bound);
 }
 
+void add_words(std::string &line, unsigned n)
+{
+	for (; n > 0; n--)
+		line += word();
+}
+
 void add_csv_record(std::string &line)
 {
-	// name: a word or two, now and then quoted around a comma
+	// name: two to four words, now and then quoted around a comma
 	if (chance(8))
-		line += std::string("\"") + word() + "," + word() + "\"";
+		line += std::string("\"") + word() + word() + "," + word() + "\"";
 	else
-		line += std::string(word()) + (chance(2) ? word() : "");
+		add_words(line, 2 + next(3));
 	line += ',';
 	add_number(line, 100000);	// quantity
 	line += ',';
@@ -103,11 +109,11 @@ void add_csv_record(std::string &line)
 	line += ',';
 	add_number(line, 10000000000ull);	// amount
 	line += ',';
-	if (!chance(3)) {		// note: empty a third of the time
+	if (!chance(4)) {		// note: empty a quarter of the time
 		if (chance(10))
 			line += std::string("\"") + word() + "\"\"" + word() + "\"\"\"";
 		else
-			line += word();
+			add_words(line, 2 + next(4));
 	}
 	line += "\r\n";
 }

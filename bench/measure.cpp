@@ -1,6 +1,7 @@
 // Runs one command with standard input and standard output redirected to
 // files and prints its wall-clock seconds and its peak resident memory in
-// KiB, as "SECONDS KIB". Exits 1 if the command did not exit with 0.
+// KiB, as "SECONDS KIB". OUT-FILE is made anew. Exits 1 if the command did
+// not exit with 0.
 //
 //   measure IN-FILE OUT-FILE COMMAND [ARG...]
 
@@ -17,6 +18,9 @@ int main(int argc, char *argv[])
 		std::fputs("usage: measure IN-FILE OUT-FILE COMMAND [ARG...]\n", stderr);
 		return 2;
 	}
+	// Freeing the pages of a previous output is not the command's work:
+	// it is done before the clock starts.
+	unlink(argv[2]);
 	timespec start;
 	timespec stop;
 	clock_gettime(CLOCK_MONOTONIC, &start);

@@ -6,7 +6,7 @@
 #   bench/run.sh [SIZE_MB]        default 100; RUNS=5 timed runs of each
 #
 # Each program and tr run alternately on the same input, after a warm-up,
-# with output to a file. For each program the table gives the median of its
+# with output to a new file. For each program the table gives the median of its
 # time divided by tr's time in the same round, its throughput at the median
 # time, and its peak resident memory, at 1 MB and at SIZE_MB. Where valgrind
 # is installed it adds instructions per input byte on 10 MB, a figure that
@@ -21,7 +21,11 @@ build=${BENCH_BUILD_DIR:-$root/build-bench}
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
 cmake --build "$build" -j --target gridcast pagecast make_input measure >/dev/null
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+# Outputs go to a file in memory where there is one (BENCH_OUT_DIR to
+# choose), so that the kernel's writeback of hundreds of megabytes does not
+# land on whichever run happens to cross its threshold.
+out_dir=${BENCH_OUT_DIR:-$([ -w /dev/shm ] && mktemp -d /dev/shm/bench.XXXXXX || echo "$work")}
+trap 'rm -rf "$work" "$out_dir"' EXIT
 
 median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
@@ -31,11 +35,11 @@ bench_one() {
 	shift 2
 	local bytes ratios=() times=() peak=0 t r k
 	bytes=$(stat -c %s "$input")
-	"$build/bench/measure" "$input" "$work/out" "$@" >/dev/null	# warm-up
-	"$build/bench/measure" "$input" "$work/out" tr -d '\r' >/dev/null
+	"$build/bench/measure" "$input" "$out_dir/out" "$@" >/dev/null	# warm-up
+	"$build/bench/measure" "$input" "$out_dir/out" tr -d '\r' >/dev/null
 	for ((i = 0; i < runs; i++)); do
-		read -r t k < <("$build/bench/measure" "$input" "$work/out" "$@")
-		read -r r _ < <("$build/bench/measure" "$input" "$work/out" tr -d '\r')
+		read -r t k < <("$build/bench/measure" "$input" "$out_dir/out" "$@")
+		read -r r _ < <("$build/bench/measure" "$input" "$out_dir/out" tr -d '\r')
 		times+=("$t")
 		ratios+=("$(awk -v a="$t" -v b="$r" 'BEGIN { print a / b }')")
 		((k > peak)) && peak=$k
@@ -84,7 +88,8 @@ if command -v valgrind >/dev/null; then
 	tr_ipb_text=$(instructions_per_byte "$work/text-10" tr -d '\r')
 fi
 
-echo "Inputs: Shift-JIS CSV (5 columns) and text, CR LF lines; $runs timed runs after a warm-up."
+echo "Inputs: Shift-JIS CSV (5 columns) and text, CR LF lines; $runs timed runs after a warm-up;"
+echo "output to a new file in $(df --output=fstype "$out_dir" | tail -n 1) ($out_dir)."
 echo "Machine: $(nproc) cores, $(awk '/model name/ { sub(/.*: /, ""); print; exit }' /proc/cpuinfo)."
 echo
 printf '| program | ratio to tr, 1 MB | ratio to tr, %s MB | MB/s at %s MB | peak RSS, 1 MB | peak RSS, %s MB | instructions/byte (tr) |\n' \
