@@ -93,15 +93,5 @@ int run_gridcast(int argc, char *argv[], int in_fd, int out_fd, int err_fd)
 	}
 	if (!in.failed)
 		write_page_closing(&out);
-	flush_text_writer(&out);
-
-	if (in.failed) {
-		write_message(err_fd, "GRIDCAST: read error \n");
-		return 1;
-	}
-	if (out.failed) {
-		write_message(err_fd, "GRIDCAST: write error \n");
-		return 1;
-	}
-	return 0;
+	return finish_run(&in, &out, err_fd, "GRIDCAST: read error \n", "GRIDCAST: write error \n");
 }

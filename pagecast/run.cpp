@@ -42,15 +42,5 @@ int run_pagecast(int argc, char *argv[], int in_fd, int out_fd, int err_fd)
 		write_converted_line(&in, &line, conversion, mode, &out);
 	if (mode == HtmlPage && !in.failed)
 		write_page_closing(&out);
-	flush_text_writer(&out);
-
-	if (in.failed) {
-		write_message(err_fd, "PAGECAST: read error \n");
-		return 1;
-	}
-	if (out.failed) {
-		write_message(err_fd, "PAGECAST: write error \n");
-		return 1;
-	}
-	return 0;
+	return finish_run(&in, &out, err_fd, "PAGECAST: read error \n", "PAGECAST: write error \n");
 }
