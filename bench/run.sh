@@ -29,10 +29,10 @@ trap 'rm -rf "$work" "$out_dir"' EXIT
 
 median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
-# bench_one NAME INPUT COMMAND...: prints "ratio MB/s peak-KiB"
+# bench_one INPUT COMMAND...: prints "ratio MB/s peak-KiB"
 bench_one() {
-	local name=$1 input=$2
-	shift 2
+	local input=$1
+	shift
 	local bytes ratios=() times=() peak=0 t r k
 	bytes=$(stat -c %s "$input")
 	"$build/bench/measure" "$input" "$out_dir/out" "$@" >/dev/null	# warm-up
@@ -77,7 +77,7 @@ for mb in 1 "$size_mb"; do
 	done
 	for program in "${programs[@]}"; do
 		set_command "$program"
-		result[$program,$mb]=$(bench_one "$program" "$work/$(input_kind "$program")-$mb" "${command[@]}")
+		result[$program,$mb]=$(bench_one "$work/$(input_kind "$program")-$mb" "${command[@]}")
 	done
 done
 if command -v valgrind >/dev/null; then
