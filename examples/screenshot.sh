@@ -14,7 +14,7 @@ trap 'rm -rf "$profile"' EXIT
 
 flags=(--headless --disable-gpu --disable-quic --no-first-run --disable-background-networking
 	--disable-component-update --disable-sync --hide-scrollbars "--user-data-dir=$profile"
-	--window-size=350,178 "--screenshot=$out")
+	--window-size=470,206 "--screenshot=$out")
 # Chromium will not start as root without this; it turns off its sandbox.
 [ "$(id -u)" = 0 ] && flags+=(--no-sandbox)
 chromium "${flags[@]}" "data:text/html;charset=Shift_JIS;base64,$(base64 -w0 "$page")" 2>/dev/null

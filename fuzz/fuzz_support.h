@@ -106,6 +106,41 @@ inline std::string repeated(const std::uint8_t *data, std::size_t n, int times)
 	return all;
 }
 
+// Whether s is valid Shift-JIS: every lead byte is followed by a second
+// byte in 40-7E or 80-FC.
+inline bool is_valid_sjis(const std::string &s)
+{
+	for (std::size_t i = 0; i < s.size(); i++) {
+		unsigned char b = static_cast<unsigned char>(s[i]);
+		if ((b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC)) {
+			if (++i == s.size())
+				return false;
+			unsigned char t = static_cast<unsigned char>(s[i]);
+			if (t < 0x40 || t == 0x7F || t > 0xFC)
+				return false;
+		}
+	}
+	return true;
+}
+
+// Makes s valid Shift-JIS with as few changes as it takes: a second byte out
+// of range is moved into it, a lead byte at the end becomes an 'x'.
+inline void make_valid_sjis(std::string &s)
+{
+	for (std::size_t i = 0; i < s.size(); i++) {
+		unsigned char b = static_cast<unsigned char>(s[i]);
+		if (!((b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC)))
+			continue;
+		if (i + 1 == s.size()) {
+			s[i] = 'x';
+			break;
+		}
+		unsigned char t = static_cast<unsigned char>(s[++i]);
+		if (t < 0x40 || t == 0x7F || t > 0xFC)
+			s[i] = static_cast<char>(0x40 + t % 0x3F);
+	}
+}
+
 inline const unsigned char *bytes(const std::string &s)
 {
 	return reinterpret_cast<const unsigned char *>(s.data());

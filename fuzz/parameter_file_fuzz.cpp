@@ -1,6 +1,9 @@
 // The parameter file reader on arbitrary bytes: it accepts exactly the files
-// whose records all have a width above 0, numbers the first bad record,
-// and never keeps more than 128 columns or a width below 1.
+// whose records all have a width of 1 to 32767 as written, numbers the
+// first bad record, and never keeps more than 128 columns or a width
+// outside that range.
+
+#include <algorithm>
 
 #include "fuzz_support.h"
 #include "gridcast/parameter_file.h"
@@ -24,6 +27,23 @@ std::vector<std::string> records_of(const std::string &data)
 	return records;
 }
 
+// Whether a record's width, from its second byte on, is 1 to 32767 as
+// written: blanks and tabs, a sign, then the digits up to the first other
+// byte.
+bool width_is_good(const std::string &record)
+{
+	std::size_t i = 1;
+	while (i < record.size() && (record[i] == ' ' || record[i] == '\t'))
+		i++;
+	bool negative = i < record.size() && record[i] == '-';
+	if (i < record.size() && (record[i] == '+' || record[i] == '-'))
+		i++;
+	long long value = 0;
+	for (; i < record.size() && record[i] >= '0' && record[i] <= '9'; i++)
+		value = std::min(value * 10 + (record[i] - '0'), 1000000LL);
+	return !negative && value >= 1 && value <= 32767;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
@@ -41,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 	std::vector<std::string> records = records_of(input);
 	std::size_t first_bad = records.size();
 	for (std::size_t i = 0; i < records.size() && first_bad == records.size(); i++) {
-		if (i == MAX_COLUMNS || parse_width(bytes(records[i]) + 1, records[i].size() - 1) <= 0)
+		if (i == MAX_COLUMNS || !width_is_good(records[i]))
 			first_bad = i;
 	}
 	FUZZ_CHECK(status != PARAMETER_FILE_UNREADABLE);
@@ -55,7 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 		FUZZ_CHECK(static_cast<std::size_t>(table.count) == first_bad);
 	}
 	for (int i = 0; i < table.count; i++) {
-		FUZZ_CHECK(table.widths[i] >= 1);
+		FUZZ_CHECK(table.widths[i] >= 1 && table.widths[i] <= MAX_WIDTH);
 		FUZZ_CHECK(table.type_letters[i] == static_cast<unsigned char>(records[i][0]));
 	}
 	return 0;

@@ -1,9 +1,11 @@
 // One table row from an arbitrary column table and line. The line goes
 // through the real reader, so a long one arrives in pieces; the row must be
 // the same as the one made from the whole line at once, and every cell must
-// have exactly its column's width.
+// have exactly its column's width; a line of valid Shift-JIS gives a row of
+// valid Shift-JIS.
 //
-// Input: a column count byte, three bytes for each column (type letter and
+// Input: a column count byte (its top bit: make the line valid Shift-JIS
+// first), three bytes for each column (type letter and
 // a width), a repeat count byte, then the bytes of the line, repeated.
 
 #include <cstring>
@@ -40,6 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 	if (size < 2)
 		return 0;
 
+	bool valid_only = (data[at] & 0x80) != 0;
 	table.count = data[at++] % 17;
 	std::size_t expected_length = std::strlen("<tr bgcolor=\"#CCFFFF\"></tr>\r\n");
 	for (int i = 0; i < table.count; i++) {
@@ -62,6 +65,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 		if (c == '\n' || c == '\r' || c == '\x1a')
 			c = 'x';	// keep to one line
 	}
+	if (valid_only)
+		make_valid_sjis(text);
 
 	set_contents(input_fd, text + "\n");
 	open_text_reader(&in, input_fd);
@@ -76,5 +81,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 
 	FUZZ_CHECK(in_pieces == whole);
 	FUZZ_CHECK(whole.size() == expected_length);
+	// No cut and no grouping breaks a character.
+	if (is_valid_sjis(whole_text))
+		FUZZ_CHECK(is_valid_sjis(whole));
 	return 0;
 }

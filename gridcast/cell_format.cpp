@@ -56,8 +56,21 @@ void scan_character_field(LineCursor *cursor, FieldText *field)
 	field->bytes[field->length] = '\0';
 }
 
-// Pads with blanks, or cuts to the width. A cut that leaves a lead-byte
-// value as the last byte turns it into a blank, so no half character shows.
+// Whether bytes[i] is the first byte of a double-byte character, walking
+// the bytes as the scan took them: a lead byte and the byte after it are
+// one character, and a lead byte with nothing after it is half of one.
+static bool begins_double_byte(const unsigned char *bytes, std::size_t i)
+{
+	std::size_t at = 0;
+	while (at < i)
+		at += is_sjis_lead_byte(bytes[at]) ? 2 : 1;
+	return at == i && is_sjis_lead_byte(bytes[i]);
+}
+
+// Pads with blanks, or cuts to the width. A cut that falls inside a
+// double-byte character leaves its first byte as the cell's last; that byte
+// becomes a blank, so no half character shows. A whole character that ends
+// at the cut stays whole.
 void fit_character_cell(const FieldText *field, int width, unsigned char *cell)
 {
 	std::size_t w = static_cast<std::size_t>(width);
@@ -66,7 +79,7 @@ void fit_character_cell(const FieldText *field, int width, unsigned char *cell)
 		std::memset(cell + field->length, ' ', w - field->length);
 	} else {
 		std::memcpy(cell, field->bytes, w);
-		if (is_sjis_lead_byte(cell[w - 1]))
+		if (begins_double_byte(field->bytes, w - 1))
 			cell[w - 1] = ' ';
 	}
 }
@@ -74,7 +87,7 @@ void fit_character_cell(const FieldText *field, int width, unsigned char *cell)
 namespace {
 
 // What each byte means to the numeric scan.
-enum NumericByte : unsigned char { COUNTED, COMMA, MINUS, POINT, EXPONENT };
+enum NumericByte : unsigned char { COUNTED, COMMA, MINUS, POINT, EXPONENT, LEAD };
 
 struct NumericByteClass {
 	NumericByte kinds[256];
@@ -85,7 +98,8 @@ constexpr NumericByteClass numeric_byte_class()
 	NumericByteClass c{};
 	for (int b = 0; b < 256; b++)
 		c.kinds[b] = b == ',' ? COMMA : b == '-' ? MINUS : b == '.' ? POINT
-			   : b == 'e' || b == 'E' ? EXPONENT : COUNTED;
+			   : b == 'e' || b == 'E' ? EXPONENT
+			   : is_sjis_lead_byte(static_cast<unsigned char>(b)) ? LEAD : COUNTED;
 	return c;
 }
 
@@ -93,9 +107,12 @@ constexpr NumericByteClass NUMERIC_BYTES = numeric_byte_class();
 
 } // namespace
 
-// Takes the field up to the next comma, byte by byte. Minus signs in front
-// of the number's first byte become its sign; the bytes are copied, not
-// parsed, and counted in front of the first point for the grouping.
+// Takes the field up to the next comma. Minus signs in front of the
+// number's first other character become its sign; the bytes are copied,
+// not parsed, and the characters in front of the first point are counted
+// as integer places for the grouping. A double-byte character is one place,
+// and its second byte means nothing of its own: not a comma, not an
+// exponent letter.
 void scan_numeric_field(LineCursor *cursor, NumericField *field)
 {
 	unsigned char *text = field->text;
@@ -129,6 +146,7 @@ void scan_numeric_field(LineCursor *cursor, NumericField *field)
 				started = true;
 				integer_count += counting;
 				break;
+			case LEAD:
 			case COUNTED:
 				started = true;
 				integer_count += counting;
@@ -139,6 +157,22 @@ void scan_numeric_field(LineCursor *cursor, NumericField *field)
 			if (length < MAX_WIDTH)
 				text[length] = b;
 			length++;
+			if (NUMERIC_BYTES.kinds[b] != LEAD)
+				continue;
+			if (p == end) {
+				// The second byte starts the next piece, if the line has one.
+				cursor->pos = cursor->length;
+				if (!cursor_has_bytes(cursor)) {
+					ended = true;
+					break;
+				}
+				p = cursor->bytes + cursor->pos;
+				end = cursor->bytes + cursor->length;
+			}
+			if (length < MAX_WIDTH)
+				text[length] = *p;
+			length++;
+			p++;
 		}
 		cursor->pos = static_cast<std::size_t>(p - cursor->bytes);
 	}
@@ -149,8 +183,9 @@ void scan_numeric_field(LineCursor *cursor, NumericField *field)
 }
 
 // The sign position, then the text with a comma after every three of its
-// first integer_count bytes, counted from the right. A number in exponent
-// form is not grouped.
+// first integer_count characters, counted from the right. A number in
+// exponent form is not grouped. Commas go between characters, so none
+// stands inside a double-byte one.
 void group_thousands(const NumericField *field, NumberText *number)
 {
 	std::size_t n = field->has_exponent ? 0 : field->integer_count;
@@ -161,17 +196,21 @@ void group_thousands(const NumericField *field, NumberText *number)
 
 	unsigned char *to = number->bytes;
 	const unsigned char *from = field->text;
+	const unsigned char *end = field->text + field->length;
 	*to++ = field->sign;
 	if (commas > 0) {
 		std::size_t group = (n - 1) % 3 + 1;
 		for (std::size_t c = 0; c < commas; c++) {
-			for (std::size_t k = 0; k < group; k++)
+			for (std::size_t k = 0; k < group; k++) {
+				if (is_sjis_lead_byte(*from) && from + 1 < end)
+					*to++ = *from++;
 				*to++ = *from++;
+			}
 			*to++ = ',';
 			group = 3;
 		}
 	}
-	std::size_t rest = field->length - static_cast<std::size_t>(from - field->text);
+	std::size_t rest = static_cast<std::size_t>(end - from);
 	std::memcpy(to, from, rest);
 	to[rest] = '\0';
 }

@@ -20,7 +20,7 @@ struct NumericField {
 	unsigned char sign;		// ' ' or '-'
 	unsigned char text[MAX_WIDTH + 1];
 	std::size_t length;		// length of the whole text; its first MAX_WIDTH bytes are kept
-	std::size_t integer_count;	// bytes in front of the first point, minus signs excepted
+	std::size_t integer_count;	// characters in front of the first point, minus signs excepted
 	bool has_exponent;
 };
 

@@ -28,7 +28,7 @@ bool read_parameter_record(TextReader *file, unsigned char *record, std::size_t 
 
 } // namespace
 
-std::int16_t parse_width(const unsigned char *bytes, std::size_t n)
+int parse_width(const unsigned char *bytes, std::size_t n)
 {
 	std::size_t i = 0;
 	while (i < n && (bytes[i] == ' ' || bytes[i] == '\t'))
@@ -36,13 +36,13 @@ std::int16_t parse_width(const unsigned char *bytes, std::size_t n)
 	bool negative = false;
 	if (i < n && (bytes[i] == '+' || bytes[i] == '-'))
 		negative = bytes[i++] == '-';
-	std::uint16_t value = 0;
-	for (; i < n && bytes[i] >= '0' && bytes[i] <= '9'; i++)
-		value = static_cast<std::uint16_t>(value * 10u + (bytes[i] - '0'));
-	if (negative)
-		value = static_cast<std::uint16_t>(0u - value);
-	return value > 32767 ? static_cast<std::int16_t>(static_cast<int>(value) - 65536)
-			     : static_cast<std::int16_t>(value);
+	int value = 0;
+	for (; i < n && bytes[i] >= '0' && bytes[i] <= '9'; i++) {
+		value = value * 10 + (bytes[i] - '0');
+		if (value > WIDTH_PAST_LIMIT)
+			value = WIDTH_PAST_LIMIT;	// stays past the limit however many digits follow
+	}
+	return negative ? -value : value;
 }
 
 ParameterStatus read_parameter_file(TextReader *file, ColumnTable *table, unsigned *bad_record)
@@ -56,11 +56,12 @@ ParameterStatus read_parameter_file(TextReader *file, ColumnTable *table, unsign
 		if (file->failed)
 			return PARAMETER_FILE_UNREADABLE;
 		number++;
-		ColumnSpec column = {record[0], parse_width(record + 1, length - 1)};
-		if (column.width <= 0 || table->count == MAX_COLUMNS) {
+		int width = parse_width(record + 1, length - 1);
+		if (width < 1 || width > MAX_WIDTH || table->count == MAX_COLUMNS) {
 			*bad_record = number;
 			return PARAMETER_RECORD_BAD;
 		}
+		ColumnSpec column = {record[0], static_cast<std::int16_t>(width)};
 		table->type_letters[table->count] = column.type_letter;
 		table->widths[table->count] = column.width;
 		table->count++;

@@ -59,7 +59,14 @@ TEST(CharacterCell, ScanAndFit)
 	    {",", 3, "   ", ""},
 	    {"\x93\xFA\x96\x7B", 4, "\x93\xFA\x96\x7B", ""},
 	    {"\x93\xFA\x96\x7B", 3, "\x93\xFA ", ""},
-	    {"\x96\x7B\x93\xFA", 4, "\x96\x7B\x93 ", ""},	// second byte FA has a lead value
+	    // A whole character that ends at the cut stays whole, whatever its
+	    // second byte; only a cut inside one leaves a blank.
+	    {"\x96\x7B\x93\xFA", 4, "\x96\x7B\x93\xFA", ""},
+	    {"\x96\x7B\x93\xFA\x82\xA0", 4, "\x96\x7B\x93\xFA", ""},
+	    {"12\x8C\x8E" "20\x93\xFA", 8, "12\x8C\x8E" "20\x93\xFA", ""},
+	    {"12\x8C\x8E" "20\x93\xFA", 7, "12\x8C\x8E" "20 ", ""},
+	    {"\x88\x81\x88\x81", 2, "\x88\x81", ""},
+	    {"\x88\x81\x88\x81", 3, "\x88\x81 ", ""},
 	    {"a\x93\xFA", 2, "a ", ""},
 	    {"ab\x82\xA0" "c", 3, "ab ", ""},
 	    {"\x93\xFA", 1, " ", ""},
@@ -69,6 +76,7 @@ TEST(CharacterCell, ScanAndFit)
 	    // A lone lead byte at the end of the line stays in the field.
 	    {"ab\x82", 4, "ab\x82 ", ""},
 	    {"ab\x82", 3, "ab ", ""},
+	    {"ab\x93", 5, "ab\x93  ", ""},
 	};
 	for (const CharacterCase &c : cases) {
 		SCOPED_TRACE(c.line);
@@ -124,7 +132,16 @@ TEST(NumericCell, ScanGroupAndFitAtWidthTen)
 	    {"1.234.5", 1, " 1.234.5", "   1.234.5"},
 	    {"\"1234\"", 6, " \"12,34\"", "   \"12,34\""},
 	    {"12 345", 6, " 12 ,345", "   12 ,345"},
-	    {"\x83\x45", 2, " \x83\x45", "        \x83\x45"},	// second byte 'E' is an exponent
+	    // A double-byte character is one place; its second byte is no
+	    // exponent letter and no comma, and no comma goes inside it.
+	    {"\x83\x45", 1, " \x83\x45", "        \x83\x45"},
+	    {"\x90\xBF\x8B\x81\x8A\x7A", 3, " \x90\xBF\x8B\x81\x8A\x7A", "    \x90\xBF\x8B\x81\x8A\x7A"},
+	    {"\x82\x50\x82\x51\x82\x52\x82\x53", 4, " \x82\x50,\x82\x51\x82\x52\x82\x53",
+	     " \x82\x50,\x82\x51\x82\x52\x82\x53"},
+	    {"\x83\x45" "1234", 5, " \x83\x45" "1,234", "   \x83\x45" "1,234"},
+	    {"-\x93\xFA-12", 3, "-\x93\xFA-12", "    -\x93\xFA-12"},
+	    {"1234\x93", 5, " 12,34\x93", "    12,34\x93"},	// a lone lead byte is one place
+	    {"\x93,5", 2, " \x93,5", "       \x93,5"},	// 2C after a lead byte is its second byte
 	};
 	for (const NumericCase &c : cases) {
 		SCOPED_TRACE(c.field);

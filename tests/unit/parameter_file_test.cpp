@@ -8,16 +8,19 @@
 
 namespace {
 
-TEST(ParseWidth, SixteenBitDecimal)
+TEST(ParseWidth, TakenAsWrittenAndSaturated)
 {
 	const struct {
 		const char *bytes;	// a record from its second byte on
 		int width;
 	} cases[] = {
-	    {"10\n", 10},	 {" 8\n", 8},	   {"+12 amount\n", 12}, {"\t\t7", 7},	  {"\n", 0},
-	    {"", 0},		 {"-5\n", -5},	   {"40000\n", -25536},	 {"65537\n", 1},  {"32767", 32767},
-	    {"32768", -32768},	 {"65536", 0},	   {"12abc", 12},	 {"12 34", 12},	  {"+-3", 0},
-	    {"C5", 0},		 {"- 5", 0},
+	    {"10\n", 10},	       {" 8\n", 8},	       {"+12 amount\n", 12}, {"\t\t7", 7},
+	    {"\n", 0},	       {"", 0},		       {"-5\n", -5},	       {"32767", 32767},
+	    {"12abc", 12},	       {"12 34", 12},	       {"+-3", 0},	       {"C5", 0},
+	    {"- 5", 0},	       {"00000000000000000007", 7},
+	    // Past the largest width the value stays past it: no wrap-around.
+	    {"32768", 32768},      {"40000\n", 32768},     {"65536", 32768},      {"65537\n", 32768},
+	    {"131077", 32768},     {"-65531", -32768},      {"99999999999999999999", 32768},
 	};
 	for (const auto &c : cases) {
 		SCOPED_TRACE(c.bytes);
@@ -61,7 +64,13 @@ TEST(ParameterFile, Records)
 	    {"C5\nN7", {PARAMETERS_READ, 0, "C5 N7"}},
 	    {"C5\r\nN7\r\n", {PARAMETERS_READ, 0, "C5 N7"}},
 	    {"c5\nn7\nX3\n", {PARAMETERS_READ, 0, "c5 n7 X3"}},
-	    {"C65537\n", {PARAMETERS_READ, 0, "C1"}},
+	    {"C32767\n", {PARAMETERS_READ, 0, "C32767"}},
+	    {"C00000000000000000007\n", {PARAMETERS_READ, 0, "C7"}},
+	    {"C65537\n", {PARAMETER_RECORD_BAD, 1, ""}},
+	    {"C5\nC131077\n", {PARAMETER_RECORD_BAD, 2, ""}},
+	    {"C-65531\n", {PARAMETER_RECORD_BAD, 1, ""}},
+	    {"C32768\n", {PARAMETER_RECORD_BAD, 1, ""}},
+	    {"C99999999999999999999\n", {PARAMETER_RECORD_BAD, 1, ""}},
 	    {"C5\n\nN7\n", {PARAMETER_RECORD_BAD, 2, ""}},
 	    {"C5\nN7\n\n", {PARAMETER_RECORD_BAD, 3, ""}},
 	    {"C\n", {PARAMETER_RECORD_BAD, 1, ""}},
