@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Deterministic Shift-JIS inputs for the benchmark, the same bytes on every
 // machine and every run.
 //

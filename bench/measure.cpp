@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs one command with standard input and standard output redirected to
 // files and prints its wall-clock seconds and its peak resident memory in
 // KiB, as "SECONDS KIB". OUT-FILE is made anew. Exits 1 if the command did

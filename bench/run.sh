@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Times gridcast and pagecast's three modes against `tr -d '\r'`, the
 # cheapest one-pass filter over the same bytes, on deterministic Shift-JIS
 # inputs, and prints a table of the results.

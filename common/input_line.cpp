@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #include "common/input_line.h"
 
 #include <cstring>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #ifndef COMMON_INPUT_LINE_H
 #define COMMON_INPUT_LINE_H
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #include "common/message.h"
 
 #include <cstring>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #ifndef COMMON_MESSAGE_H
 #define COMMON_MESSAGE_H
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #ifndef COMMON_SJIS_H
 #define COMMON_SJIS_H
 

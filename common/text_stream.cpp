@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #include "common/text_stream.h"
 
 #include <cerrno>

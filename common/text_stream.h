@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #ifndef COMMON_TEXT_STREAM_H
 #define COMMON_TEXT_STREAM_H
 

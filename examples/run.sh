@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Converts the bundled Shift-JIS examples with the programs in BIN_DIR and
 # writes the pages into OUT_DIR. With --check, also compares each page with
 # the one kept beside its source and fails on any difference.

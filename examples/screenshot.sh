@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Takes the README's picture: examples/sales.html as headless Chromium shows
 # it. The page declares no character set, so it is handed to the browser as
 # a data: URL labelled Shift_JIS. Needs Debian's chromium and a Japanese

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #ifndef FUZZ_FUZZ_SUPPORT_H
 #define FUZZ_FUZZ_SUPPORT_H
 

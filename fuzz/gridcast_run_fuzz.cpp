@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A whole gridcast run: a parameter file and standard input from the fuzz
 // input, through the real streams. A refused parameter file leaves standard
 // output empty; an accepted one gives exactly the page that the rows of

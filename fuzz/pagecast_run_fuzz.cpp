@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A whole pagecast run on arbitrary input, through the real streams. The
 // output must be exactly what the plain character walks make of each whole
 // line, so a line read in pieces converts as if it were read at once.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The parameter file reader on arbitrary bytes: it accepts exactly the files
 // whose records all have a width of 1 to 32767 as written, numbers the
 // first bad record, and never keeps more than 128 columns or a width

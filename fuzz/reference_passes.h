@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #ifndef FUZZ_REFERENCE_PASSES_H
 #define FUZZ_REFERENCE_PASSES_H
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The two space passes on an arbitrary line: both agree with the plain
 // character walk, keep the length and every byte that is not a converted
 // space; after pass one no full-width space is left, after pass two no

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One table row from an arbitrary column table and line. The line goes
 // through the real reader, so a long one arrives in pieces; the row must be
 // the same as the one made from the whole line at once, and every cell must

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #include "gridcast/cell_format.h"
 
 #include <cstring>

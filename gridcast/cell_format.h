@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #ifndef GRIDCAST_CELL_FORMAT_H
 #define GRIDCAST_CELL_FORMAT_H
 

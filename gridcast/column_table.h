@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #ifndef GRIDCAST_COLUMN_TABLE_H
 #define GRIDCAST_COLUMN_TABLE_H
 

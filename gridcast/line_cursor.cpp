@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #include "gridcast/line_cursor.h"
 
 void start_line_cursor(LineCursor *cursor, TextReader *in, InputLine *line)

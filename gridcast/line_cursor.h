@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #ifndef GRIDCAST_LINE_CURSOR_H
 #define GRIDCAST_LINE_CURSOR_H
 

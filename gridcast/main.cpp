@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // gridcast: comma-separated Shift-JIS records to one HTML table.
 
 #include <unistd.h>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #include "gridcast/parameter_file.h"
 
 #include <cstring>

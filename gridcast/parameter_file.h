@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #ifndef GRIDCAST_PARAMETER_FILE_H
 #define GRIDCAST_PARAMETER_FILE_H
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #include "gridcast/run.h"
 
 #include <cstring>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #ifndef GRIDCAST_RUN_H
 #define GRIDCAST_RUN_H
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #include "gridcast/table_row.h"
 
 // Cells come from one input line and from blanks and number signs, so no

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #ifndef GRIDCAST_TABLE_ROW_H
 #define GRIDCAST_TABLE_ROW_H
 

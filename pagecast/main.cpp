@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // pagecast: Shift-JIS text lines to an HTML page that keeps their spaces.
 
 #include <unistd.h>

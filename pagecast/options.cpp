@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #include "pagecast/options.h"
 
 const char *choose_page_mode(int argc, char *argv[], PageMode *mode)

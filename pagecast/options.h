@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #ifndef PAGECAST_OPTIONS_H
 #define PAGECAST_OPTIONS_H
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #include "pagecast/page_lines.h"
 
 #include "common/sjis.h"

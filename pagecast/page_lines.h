@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #ifndef PAGECAST_PAGE_LINES_H
 #define PAGECAST_PAGE_LINES_H
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #include "pagecast/run.h"
 
 #include "common/input_line.h"

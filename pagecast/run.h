@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #ifndef PAGECAST_RUN_H
 #define PAGECAST_RUN_H
 

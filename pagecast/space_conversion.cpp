@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #include "pagecast/space_conversion.h"
 
 #include <cstring>

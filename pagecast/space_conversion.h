@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #ifndef PAGECAST_SPACE_CONVERSION_H
 #define PAGECAST_SPACE_CONVERSION_H
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Runs one end-to-end case and compares what the programs wrote, byte for
 # byte, with what the case expects.
 #
@@ -11,11 +12,18 @@
 #   stdout   the expected standard output (default: empty)
 #   stderr   the expected standard error (default: empty)
 #   status   the expected exit status (default: 0)
+#   requires commands that cmd needs besides the programs, one a line; where
+#            one is missing the case is skipped (exit status 77)
 # Any other file in CASE_DIR (a parameter file, say) is there for cmd to use.
 set -u
 
 case_dir=$1
 shift
+if [ -f "$case_dir/requires" ]; then
+	while read -r tool; do
+		command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
+	done <"$case_dir/requires"
+fi
 for bin in "$@"; do PATH="$bin:$PATH"; done
 export PATH
 

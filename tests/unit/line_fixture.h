@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #ifndef TESTS_LINE_FIXTURE_H
 #define TESTS_LINE_FIXTURE_H
 
