@@ -2,74 +2,28 @@
 
 #include "common/text_stream.h"
 
-#include <cerrno>
-#include <cstring>
-#include <unistd.h>
+#include "common/platform.h"
 
-namespace {
-
-constexpr unsigned char CTRL_Z = 0x1A;
-constexpr unsigned char CR = 0x0D;
-constexpr unsigned char LF = 0x0A;
-
-// Removes every CR from bytes[0..n) in place and returns the new length.
-std::size_t drop_carriage_returns(unsigned char *bytes, std::size_t n)
+RunStreams standard_streams()
 {
-	unsigned char *cr = static_cast<unsigned char *>(std::memchr(bytes, CR, n));
-	if (cr == nullptr)
-		return n;
-	unsigned char *to = cr;
-	const unsigned char *from = cr + 1;
-	const unsigned char *end = bytes + n;
-	while (from < end) {
-		const unsigned char *next = static_cast<const unsigned char *>(
-		    std::memchr(from, CR, static_cast<std::size_t>(end - from)));
-		std::size_t run = static_cast<std::size_t>((next ? next : end) - from);
-		std::memmove(to, from, run);
-		to += run;
-		from += run + 1;
-	}
-	return static_cast<std::size_t>(to - bytes);
+	return {STANDARD_INPUT, STANDARD_OUTPUT, STANDARD_ERROR, TEXT_BLOCK_SIZE, TEXT_BLOCK_SIZE};
 }
-
-void write_all(TextWriter *out, const unsigned char *bytes, std::size_t n)
-{
-	while (n > 0 && !out->failed) {
-		ssize_t written = write(out->fd, bytes, n);
-		if (written < 0) {
-			if (errno == EINTR)
-				continue;
-			out->failed = true;
-			break;
-		}
-		bytes += written;
-		n -= static_cast<std::size_t>(written);
-	}
-}
-
-} // namespace
 
 void open_text_reader(TextReader *in, int fd)
 {
 	in->fd = fd;
-	in->pos = 0;
+	in->read_size = TEXT_BLOCK_SIZE;
 	in->end = 0;
-	in->nul = 0;
 	in->at_end = false;
 	in->failed = false;
 }
 
-// Reads the next block of text into in->block. Returns false when the data
-// has ended: at the end of the file, at a Ctrl-Z or at a read error.
 bool refill_text_reader(TextReader *in)
 {
-	in->pos = 0;
 	in->end = 0;
 	while (!in->at_end) {
-		ssize_t got = read(in->fd, in->block, sizeof in->block);
+		long got = read_file(in->fd, in->block, in->read_size);
 		if (got < 0) {
-			if (errno == EINTR)
-				continue;
 			in->failed = true;
 			in->at_end = true;
 			break;
@@ -84,39 +38,37 @@ bool refill_text_reader(TextReader *in)
 			n = static_cast<std::size_t>(static_cast<const unsigned char *>(eof) - in->block);
 			in->at_end = true;
 		}
-		in->end = drop_carriage_returns(in->block, n);
-		if (in->end > 0) {
-			find_next_nul(in);
+		in->end = n;
+		if (n > 0)
 			return true;
-		}
 	}
-	in->nul = 0;
 	return false;
-}
-
-// Sets in->nul. Line readers look for a NUL only where this says one is,
-// which spares a search of every line for a byte that text rarely holds.
-void find_next_nul(TextReader *in)
-{
-	const void *nul = std::memchr(in->block + in->pos, '\0', in->end - in->pos);
-	in->nul = nul ? static_cast<std::size_t>(static_cast<const unsigned char *>(nul) - in->block) : in->end;
 }
 
 void open_text_writer(TextWriter *out, int fd)
 {
 	out->fd = fd;
+	out->capacity = TEXT_BLOCK_SIZE;
 	out->used = 0;
 	out->failed = false;
 }
 
-// Copies bytes that hold no line feed into the block, flushing it as it
-// fills; past a failed write they are dropped.
+// Hands the block to the file. After a failed write the block is dropped,
+// so that a full disk cannot make the writer loop or grow.
+void flush_text_writer(TextWriter *out)
+{
+	if (!out->failed && out->used > 0 && !write_file(out->fd, out->block, out->used))
+		out->failed = true;
+	out->used = 0;
+}
+
+// Copies bytes into the block, flushing it as it fills.
 void write_bytes_through(TextWriter *out, const unsigned char *bytes, std::size_t n)
 {
 	while (n > 0) {
-		if (out->used == sizeof out->block)
+		if (out->used == out->capacity)
 			flush_text_writer(out);
-		std::size_t room = sizeof out->block - out->used;
+		std::size_t room = out->capacity - out->used;
 		std::size_t take = n < room ? n : room;
 		std::memcpy(out->block + out->used, bytes, take);
 		out->used += take;
@@ -125,10 +77,17 @@ void write_bytes_through(TextWriter *out, const unsigned char *bytes, std::size_
 	}
 }
 
-void write_line_end(TextWriter *out)
+void fill_bytes_through(TextWriter *out, unsigned char b, std::size_t n)
 {
-	static const unsigned char crlf[2] = {CR, LF};
-	write_bytes(out, crlf, sizeof crlf);
+	while (n > 0) {
+		if (out->used == out->capacity)
+			flush_text_writer(out);
+		std::size_t room = out->capacity - out->used;
+		std::size_t take = n < room ? n : room;
+		std::memset(out->block + out->used, b, take);
+		out->used += take;
+		n -= take;
+	}
 }
 
 void write_text(TextWriter *out, const unsigned char *bytes, std::size_t n)
@@ -145,12 +104,4 @@ void write_text(TextWriter *out, const unsigned char *bytes, std::size_t n)
 		write_line_end(out);
 		bytes = lf + 1;
 	}
-}
-
-// Hands the block to the file. After a failed write the block is dropped,
-// so that a full disk cannot make the writer loop or grow.
-void flush_text_writer(TextWriter *out)
-{
-	write_all(out, out->block, out->used);
-	out->used = 0;
 }

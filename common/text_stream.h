@@ -1,4 +1,9 @@
 // SPDX-License-Identifier: MIT
+// DOS text streams over plain file descriptors, read and written in large
+// blocks. A reader hands out each block as it came, cut at the first
+// Ctrl-Z; the scanners that walk it drop carriage returns as they go, so no
+// byte is moved to take one out. A writer sends every line feed of a text
+// as CR LF and leaves every other byte alone.
 
 #ifndef COMMON_TEXT_STREAM_H
 #define COMMON_TEXT_STREAM_H
@@ -6,43 +11,70 @@
 #include <cstddef>
 #include <cstring>
 
-// DOS text streams over plain file descriptors, read and written in large
-// blocks. Reading drops every carriage return and ends at the first Ctrl-Z;
-// writing sends every line feed as CR LF and leaves every other byte alone.
-// The same bytes thus come out whatever line ends the input had.
+// The read and write block, set at build time (SJISCAST_BLOCK_SIZE). Tests
+// build with blocks of a few bytes, so that every state of the scanners
+// meets a block edge.
+#ifndef SJISCAST_BLOCK_SIZE
+#define SJISCAST_BLOCK_SIZE 65536
+#endif
+constexpr std::size_t TEXT_BLOCK_SIZE = SJISCAST_BLOCK_SIZE;
+static_assert(TEXT_BLOCK_SIZE >= 1, "a block holds at least one byte");
 
-constexpr std::size_t TEXT_BLOCK_SIZE = 64 * 1024;
+// Both blocks have this many bytes more than they use, so that a scanner
+// may load or store a few bytes past the last one that counts, making a
+// short copy one fixed-size move instead of a call.
+constexpr std::size_t BLOCK_SLACK = 64;
+constexpr std::size_t SHORT_COPY = 32;	// at most BLOCK_SLACK / 2
+
+constexpr unsigned char CTRL_Z = 0x1A;
+constexpr unsigned char CR = 0x0D;
+constexpr unsigned char LF = 0x0A;
 
 struct TextReader {
 	int fd;
-	unsigned char block[TEXT_BLOCK_SIZE];
-	std::size_t pos;	// next byte to hand out
-	std::size_t end;	// end of the bytes in block, CRs already removed
-	std::size_t nul;	// the first NUL byte at or after pos, or end
+	unsigned char block[TEXT_BLOCK_SIZE + BLOCK_SLACK];
+	std::size_t read_size;	// bytes asked for at a time, at most TEXT_BLOCK_SIZE
+	std::size_t end;	// bytes in block
 	bool at_end;		// nothing more will be read from fd
 	bool failed;		// the data ended in a read error
 };
 
 struct TextWriter {
 	int fd;
-	unsigned char block[TEXT_BLOCK_SIZE];
+	unsigned char block[TEXT_BLOCK_SIZE + BLOCK_SLACK];
+	std::size_t capacity;	// bytes of block in use as the buffer, at most TEXT_BLOCK_SIZE
 	std::size_t used;
 	bool failed;		// a write failed; later output is dropped
 };
 
+// The streams of one run and the block sizes it uses: the whole block, or
+// less where a test asks for it.
+struct RunStreams {
+	int in_fd;
+	int out_fd;
+	int err_fd;
+	std::size_t read_size;		// 1 to TEXT_BLOCK_SIZE
+	std::size_t write_capacity;	// 1 to TEXT_BLOCK_SIZE
+};
+
+RunStreams standard_streams();
+
+// read_size and capacity start as the whole block.
 void open_text_reader(TextReader *in, int fd);
+// Reads the next block, raw but for the cut at a Ctrl-Z. Returns false
+// when the data has ended: at the end of the file, a Ctrl-Z or a read error.
 bool refill_text_reader(TextReader *in);
-void find_next_nul(TextReader *in);
 
 void open_text_writer(TextWriter *out, int fd);
 void flush_text_writer(TextWriter *out);
 void write_bytes_through(TextWriter *out, const unsigned char *bytes, std::size_t n);
+void fill_bytes_through(TextWriter *out, unsigned char b, std::size_t n);
 
-// Writes bytes that hold no line feed, so nothing needs converting: the
-// common case of data and markup, kept to one copy into the block.
+// Writes bytes that hold no line feed, so nothing needs converting: data
+// and markup, kept to one copy into the block.
 inline void write_bytes(TextWriter *out, const unsigned char *bytes, std::size_t n)
 {
-	if (n <= sizeof out->block - out->used) {
+	if (n <= out->capacity - out->used) {
 		std::memcpy(out->block + out->used, bytes, n);
 		out->used += n;
 	} else {
@@ -50,20 +82,56 @@ inline void write_bytes(TextWriter *out, const unsigned char *bytes, std::size_t
 	}
 }
 
-// Makes room for n bytes (at most TEXT_BLOCK_SIZE) that hold no line feed
-// and returns where they go; the caller writes all n there. Lets a cell be
-// built in place instead of copied.
-inline unsigned char *reserve_bytes(TextWriter *out, std::size_t n)
+// The same for n bytes where n is at most SHORT_COPY and the source may be
+// read SHORT_COPY bytes from `bytes`: the input block, say.
+inline void write_short_bytes(TextWriter *out, const unsigned char *bytes, std::size_t n)
 {
-	if (n > sizeof out->block - out->used)
+	if (n <= out->capacity - out->used) {
+		std::memcpy(out->block + out->used, bytes, SHORT_COPY);	// the block has slack past its capacity
+		out->used += n;
+	} else {
+		write_bytes_through(out, bytes, n);
+	}
+}
+
+// Either, by length, for bytes of the input block.
+inline void write_input_bytes(TextWriter *out, const unsigned char *bytes, std::size_t n)
+{
+	if (n <= SHORT_COPY)
+		write_short_bytes(out, bytes, n);
+	else
+		write_bytes(out, bytes, n);
+}
+
+inline void write_byte(TextWriter *out, unsigned char b)
+{
+	if (out->used == out->capacity)
 		flush_text_writer(out);
-	unsigned char *at = out->block + out->used;
-	out->used += n;
-	return at;
+	out->block[out->used++] = b;
+}
+
+// Writes n copies of the byte b.
+inline void fill_bytes(TextWriter *out, unsigned char b, std::size_t n)
+{
+	if (n <= out->capacity - out->used) {
+		std::memset(out->block + out->used, b, n);
+		out->used += n;
+	} else {
+		fill_bytes_through(out, b, n);
+	}
 }
 
 // Ends the line: a line feed, written as CR LF.
-void write_line_end(TextWriter *out);
+inline void write_line_end(TextWriter *out)
+{
+	static const unsigned char crlf[2] = {CR, LF};
+	if constexpr (TEXT_BLOCK_SIZE >= sizeof crlf) {
+		write_bytes(out, crlf, sizeof crlf);
+	} else {
+		write_byte(out, CR);
+		write_byte(out, LF);
+	}
+}
 
 // Writes any bytes, each line feed as CR LF.
 void write_text(TextWriter *out, const unsigned char *bytes, std::size_t n);

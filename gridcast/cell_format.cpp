@@ -4,92 +4,110 @@
 
 #include <cstring>
 
+#include "common/byte_search.h"
 #include "common/sjis.h"
 
-// Both scans walk the current piece of the line directly, keeping their
-// state in locals, and move on to the next piece only at a piece's end.
+namespace {
 
-// Takes the field up to the next comma outside double quotes. Quotes are
-// dropped wherever they stand; a double-byte character is taken whole, so
-// its second byte is never read as a comma or a quote.
-void scan_character_field(LineCursor *cursor, FieldText *field)
+constexpr unsigned char COMMA = ',';
+constexpr unsigned char QUOTE = '"';
+
+// Writes bytes of a character field into the cell, as many as it has room
+// for. When the cell fills, its last byte becomes a blank if it begins a
+// double-byte character, whose second byte would lie past the cut; a
+// character must begin at p. The bytes come from the input block, which
+// may be read past its end.
+void take_character_bytes(TableScan *scan, const unsigned char *p, std::size_t n, std::size_t width)
 {
-	unsigned char *kept = field->bytes;
-	std::size_t length = 0;	// of the whole field; only MAX_WIDTH bytes are kept
-	bool quoted = false;
-	bool ended = false;
-	while (!ended && cursor_has_bytes(cursor)) {
-		const unsigned char *p = cursor->bytes + cursor->pos;
-		const unsigned char *end = cursor->bytes + cursor->length;
-		while (p < end) {
-			unsigned char b = *p++;
-			if (b == ',' && !quoted) {
-				ended = true;
-				break;
-			}
-			if (b == '"') {
-				quoted = !quoted;
+	std::size_t room = width - scan->cell_used;
+	if (n < room) {
+		if (n <= SHORT_COPY)
+			put_short_row_bytes(&scan->row, p, n);
+		else
+			put_row_bytes(&scan->row, p, n);
+		scan->cell_used += n;
+	} else if (room > 0) {
+		bool cut_inside = begins_double_byte(p, p + room - 1);
+		put_row_bytes(&scan->row, p, cut_inside ? room - 1 : room);	// the template's blank stays
+		scan->cell_used = width;
+	}
+}
+
+} // namespace
+
+const unsigned char *scan_character_field(TableScan *scan, const unsigned char *p, const unsigned char *end)
+{
+	const std::size_t width = scan->layout->widths[scan->cell];
+	while (p < end) {
+		if (scan->pending_lead) {
+			// The second byte of a double-byte character, whatever its value;
+			// only the end of the line's text comes first.
+			unsigned char b = *p;
+			if (b == CR) {
+				p++;
 				continue;
 			}
-			if (length < MAX_WIDTH)
-				kept[length] = b;
-			length++;
-			if (!is_sjis_lead_byte(b))
-				continue;
-			if (p == end) {
-				// The second byte starts the next piece, if the line has one;
-				// a lone lead byte at the end of the line stays in the field.
-				cursor->pos = cursor->length;
-				if (!cursor_has_bytes(cursor)) {
-					ended = true;
-					break;
-				}
-				p = cursor->bytes + cursor->pos;
-				end = cursor->bytes + cursor->length;
+			if (b == LF) {
+				end_line(scan);
+				return p + 1;
 			}
-			if (length < MAX_WIDTH)
-				kept[length] = *p;
-			length++;
+			if (b == 0) {
+				end_line_text(scan);
+				return p + 1;
+			}
+			scan->pending_lead = false;
+			if (scan->cell_used < width) {	// its first byte went in
+				put_row_bytes(&scan->row, p, 1);
+				scan->cell_used++;
+			}
 			p++;
+			continue;
 		}
-		cursor->pos = static_cast<std::size_t>(p - cursor->bytes);
+		// Up to the next byte that may mean something, the bytes are data.
+		const unsigned char *c = find_first_of5(p, end, COMMA, QUOTE, CR, LF, 0);
+		take_character_bytes(scan, p, static_cast<std::size_t>(c - p), width);
+		bool open = ends_in_open_lead(p, c);
+		if (c == end) {
+			scan->pending_lead = open;
+			return end;
+		}
+		p = c;
+		if (open) {	// c is a second byte, or a CR, LF or NUL in front of one
+			scan->pending_lead = true;
+			continue;
+		}
+		p++;
+		switch (*c) {
+		case COMMA:
+			if (!scan->quoted) {
+				end_field(scan);
+				return p;
+			}
+			take_character_bytes(scan, c, 1, width);
+			break;
+		case QUOTE:
+			scan->quoted = !scan->quoted;
+			break;
+		case CR:
+			if (p == end || *p != LF)
+				break;
+			p++;	// CR LF, the usual line end, in one step
+			[[fallthrough]];
+		case LF:
+			end_line(scan);
+			return p;
+		default:	// NUL
+			end_line_text(scan);
+			return p;
+		}
 	}
-	field->length = length < MAX_WIDTH ? length : MAX_WIDTH;
-	field->bytes[field->length] = '\0';
-}
-
-// Whether bytes[i] is the first byte of a double-byte character, walking
-// the bytes as the scan took them: a lead byte and the byte after it are
-// one character, and a lead byte with nothing after it is half of one.
-static bool begins_double_byte(const unsigned char *bytes, std::size_t i)
-{
-	std::size_t at = 0;
-	while (at < i)
-		at += is_sjis_lead_byte(bytes[at]) ? 2 : 1;
-	return at == i && is_sjis_lead_byte(bytes[i]);
-}
-
-// Pads with blanks, or cuts to the width. A cut that falls inside a
-// double-byte character leaves its first byte as the cell's last; that byte
-// becomes a blank, so no half character shows. A whole character that ends
-// at the cut stays whole.
-void fit_character_cell(const FieldText *field, int width, unsigned char *cell)
-{
-	std::size_t w = static_cast<std::size_t>(width);
-	if (field->length < w) {
-		std::memcpy(cell, field->bytes, field->length);
-		std::memset(cell + field->length, ' ', w - field->length);
-	} else {
-		std::memcpy(cell, field->bytes, w);
-		if (begins_double_byte(field->bytes, w - 1))
-			cell[w - 1] = ' ';
-	}
+	return p;
 }
 
 namespace {
 
 // What each byte means to the numeric scan.
-enum NumericByte : unsigned char { COUNTED, COMMA, MINUS, POINT, EXPONENT, LEAD };
+enum NumericByte : unsigned char { COUNTED, LEAD, EXPONENT, POINT, MINUS, FIELD_END, SKIPPED, LINE_END, TEXT_END };
 
 struct NumericByteClass {
 	NumericByte kinds[256];
@@ -98,10 +116,12 @@ struct NumericByteClass {
 constexpr NumericByteClass numeric_byte_class()
 {
 	NumericByteClass c{};
-	for (int b = 0; b < 256; b++)
-		c.kinds[b] = b == ',' ? COMMA : b == '-' ? MINUS : b == '.' ? POINT
-			   : b == 'e' || b == 'E' ? EXPONENT
-			   : is_sjis_lead_byte(static_cast<unsigned char>(b)) ? LEAD : COUNTED;
+	for (int b = 0; b < 256; b++) {
+		unsigned char u = static_cast<unsigned char>(b);
+		c.kinds[b] = u == COMMA ? FIELD_END : u == '-' ? MINUS : u == '.' ? POINT
+			   : u == 'e' || u == 'E' ? EXPONENT : u == CR ? SKIPPED : u == LF ? LINE_END
+			   : u == 0 ? TEXT_END : is_sjis_lead_byte(u) ? LEAD : COUNTED;
+	}
 	return c;
 }
 
@@ -109,124 +129,155 @@ constexpr NumericByteClass NUMERIC_BYTES = numeric_byte_class();
 
 } // namespace
 
-// Takes the field up to the next comma. Minus signs in front of the
-// number's first other character become its sign; the bytes are copied,
-// not parsed, and the characters in front of the first point are counted
-// as integer places for the grouping. A double-byte character is one place,
-// and its second byte means nothing of its own: not a comma, not an
-// exponent letter.
-void scan_numeric_field(LineCursor *cursor, NumericField *field)
+// Minus signs in front of the number's first other character become its
+// sign; the characters in front of the first point are counted as integer
+// places. A double-byte character is one place, and its second byte means
+// nothing of its own: not a comma, not an exponent letter. The counts live
+// in locals while the bytes go by (a store to the text may alias anything
+// else), and go back into the field wherever the scan stops.
+const unsigned char *scan_numeric_field(TableScan *scan, const unsigned char *p, const unsigned char *end)
 {
-	unsigned char *text = field->text;
-	std::size_t length = 0;
-	std::size_t integer_count = 0;
-	std::size_t counting = 1;	// 1 until the first point, then 0
-	unsigned char sign = ' ';
-	bool has_exponent = false;
-	bool started = false;
-	bool ended = false;
-	while (!ended && cursor_has_bytes(cursor)) {
-		const unsigned char *p = cursor->bytes + cursor->pos;
-		const unsigned char *end = cursor->bytes + cursor->length;
-		while (p < end) {
-			unsigned char b = *p++;
-			switch (NUMERIC_BYTES.kinds[b]) {
-			case COMMA:
-				ended = true;
-				break;
-			case MINUS:
-				if (!started) {
-					sign = '-';
-					continue;
-				}
-				break;
-			case POINT:
-				counting = 0;
-				break;
-			case EXPONENT:
-				has_exponent = true;
+	NumericField *field = &scan->numeric;
+	unsigned char *const text = field->text;
+	const std::size_t room = scan->layout->widths[scan->cell] - 1;	// behind the sign position
+	std::size_t length = field->length;
+	std::size_t integer_count = field->integer_count;
+	std::size_t counting = field->past_point ? 0 : 1;
+	bool started = field->started;
+	bool pending_lead = scan->pending_lead;
+	NumericByte stop = COUNTED;	// how the scan ends: a comma, line end, NUL, or the block's end
+
+	while (p < end) {
+		if (!pending_lead) {
+			// Digits, the bulk of most numbers, a run at a time.
+			std::size_t n = span_of_digits(p, end);
+			if (n > 0) {
+				// The text has 16 bytes of room past any kept byte, and
+				// the input block may be read past its end.
+				if (length < room && n <= 16)
+					std::memcpy(text + length, p, 16);
+				else if (length < room)
+					std::memcpy(text + length, p, n < room - length ? n : room - length);
+				length += n;
+				integer_count += n * counting;
 				started = true;
-				integer_count += counting;
-				break;
-			case LEAD:
-			case COUNTED:
-				started = true;
-				integer_count += counting;
-				break;
-			}
-			if (ended)
-				break;
-			if (length < MAX_WIDTH)
-				text[length] = b;
-			length++;
-			if (NUMERIC_BYTES.kinds[b] != LEAD)
-				continue;
-			if (p == end) {
-				// The second byte starts the next piece, if the line has one.
-				cursor->pos = cursor->length;
-				if (!cursor_has_bytes(cursor)) {
-					ended = true;
+				p += n;
+				if (p == end)
 					break;
-				}
-				p = cursor->bytes + cursor->pos;
-				end = cursor->bytes + cursor->length;
 			}
-			if (length < MAX_WIDTH)
-				text[length] = *p;
-			length++;
-			p++;
 		}
-		cursor->pos = static_cast<std::size_t>(p - cursor->bytes);
+		unsigned char b = *p++;
+		NumericByte kind = NUMERIC_BYTES.kinds[b];
+		if (pending_lead && kind < LINE_END) {
+			if (kind != SKIPPED) {
+				if (length < room)
+					text[length] = b;
+				length++;
+				pending_lead = false;
+			}
+			continue;
+		}
+		switch (kind) {
+		case LEAD:
+			pending_lead = true;
+			field->has_double_byte = true;
+			[[fallthrough]];
+		case COUNTED:
+			started = true;
+			integer_count += counting;
+			break;
+		case EXPONENT:
+			field->has_exponent = true;
+			started = true;
+			integer_count += counting;
+			break;
+		case POINT:
+			counting = 0;
+			break;
+		case MINUS:
+			if (!started) {
+				field->sign = '-';
+				continue;
+			}
+			break;
+		case SKIPPED:
+			continue;
+		default:
+			stop = kind;
+			break;
+		}
+		if (stop != COUNTED)
+			break;
+		if (length < room)
+			text[length] = b;
+		length++;
 	}
-	field->sign = sign;
 	field->length = length;
 	field->integer_count = integer_count;
-	field->has_exponent = has_exponent;
+	field->past_point = counting == 0;
+	field->started = started;
+	scan->pending_lead = pending_lead;
+	if (stop == FIELD_END)
+		end_field(scan);
+	else if (stop == LINE_END)
+		end_line(scan);
+	else if (stop == TEXT_END)
+		end_line_text(scan);
+	return p;
 }
 
-// The sign position, then the text with a comma after every three of its
-// first integer_count characters, counted from the right. A number in
-// exponent form is not grouped. Commas go between characters, so none
-// stands inside a double-byte one.
-void group_thousands(const NumericField *field, NumberText *number)
+void group_thousands(const NumericField *field, std::size_t places, unsigned char *number)
 {
-	std::size_t n = field->has_exponent ? 0 : field->integer_count;
-	std::size_t commas = n > 3 ? (n - 1) / 3 : 0;
-	number->length = 1 + field->length + commas;
-	if (number->length > MAX_WIDTH)
-		return;	// too long for any cell: the fit writes the overflow fill
-
-	unsigned char *to = number->bytes;
 	const unsigned char *from = field->text;
 	const unsigned char *end = field->text + field->length;
-	*to++ = field->sign;
-	if (commas > 0) {
-		std::size_t group = (n - 1) % 3 + 1;
-		for (std::size_t c = 0; c < commas; c++) {
+	*number++ = field->sign;
+	if (places > 3 && !field->has_double_byte) {
+		// One byte a place: groups of three bytes.
+		for (std::size_t k = (places - 1) % 3 + 1; k > 0; k--)
+			*number++ = *from++;
+		for (std::size_t commas = (places - 1) / 3; commas > 0; commas--) {
+			number[0] = COMMA;
+			std::memcpy(number + 1, from, 3);
+			number += 4;
+			from += 3;
+		}
+	} else if (places > 3) {
+		std::size_t group = (places - 1) % 3 + 1;
+		for (std::size_t commas = (places - 1) / 3; commas > 0; commas--) {
 			for (std::size_t k = 0; k < group; k++) {
 				if (is_sjis_lead_byte(*from) && from + 1 < end)
-					*to++ = *from++;
-				*to++ = *from++;
+					*number++ = *from++;
+				*number++ = *from++;
 			}
-			*to++ = ',';
+			*number++ = COMMA;
 			group = 3;
 		}
 	}
+	// The rest: the text and the number have 16 bytes of room past their ends.
 	std::size_t rest = static_cast<std::size_t>(end - from);
-	std::memcpy(to, from, rest);
-	to[rest] = '\0';
+	if (rest <= 16)
+		std::memcpy(number, from, 16);
+	else
+		std::memcpy(number, from, rest);
 }
 
-// Right-aligns the number text, or fills the cell with '#' when it is
-// longer than the width.
-void fit_numeric_cell(const NumberText *number, int width, unsigned char *cell)
+void fit_numeric_cell(TableScan *scan)
 {
-	std::size_t w = static_cast<std::size_t>(width);
-	if (number->length <= w) {
-		std::size_t pad = w - number->length;
-		std::memset(cell, ' ', pad);
-		std::memcpy(cell + pad, number->bytes, number->length);
-	} else {
-		std::memset(cell, '#', w);
+	static unsigned char number[MAX_WIDTH + SHORT_COPY];
+	const NumericField *field = &scan->numeric;
+	const std::size_t width = scan->layout->widths[scan->cell];
+	const std::size_t at = scan->layout->cell_offsets[scan->cell];
+	std::size_t places = field->has_exponent ? 0 : field->integer_count;
+	std::size_t commas = places > 3 ? (places - 1) / 3 : 0;
+	std::size_t length = 1 + field->length + commas;
+	if (length > width) {
+		fill_row_bytes(&scan->row, '#', width);
+		return;
 	}
+	group_thousands(field, places, number);
+	keep_row_template(&scan->row, at + width - length);
+	if (length <= SHORT_COPY)
+		put_short_row_bytes(&scan->row, number, length);
+	else
+		put_row_bytes(&scan->row, number, length);
 }

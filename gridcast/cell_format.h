@@ -1,42 +1,31 @@
 // SPDX-License-Identifier: MIT
+// Turning the fields of a line into cells of exactly their columns' widths,
+// straight from the input block into the row. Each scan takes the bytes of
+// its field from p on, and returns where it stopped: at the end of the
+// block, or behind the comma, line feed or NUL that it handled.
 
 #ifndef GRIDCAST_CELL_FORMAT_H
 #define GRIDCAST_CELL_FORMAT_H
 
-#include <cstddef>
+#include "gridcast/table_scan.h"
 
-#include "gridcast/column_table.h"
-#include "gridcast/line_cursor.h"
+// A character field: double quotes group commas into it and are dropped; a
+// double-byte character is taken whole, so its second byte is never a
+// comma or a quote. Its bytes go straight into the cell, whose template is
+// already blank; a cut that falls inside a character leaves the blank.
+const unsigned char *scan_character_field(TableScan *scan, const unsigned char *p, const unsigned char *end);
 
-// Turning one field of a line into a cell of exactly its column's width.
-// Every buffer holds MAX_WIDTH bytes, the widest cell a column can ask for;
-// a longer field keeps its first MAX_WIDTH bytes, which are all any cell
-// can show, while its full length is still counted where the fit needs it.
+// A numeric field, up to the next comma: its bytes are copied, not parsed.
+const unsigned char *scan_numeric_field(TableScan *scan, const unsigned char *p, const unsigned char *end);
 
-struct FieldText {
-	unsigned char bytes[MAX_WIDTH + 1];
-	std::size_t length;		// bytes kept, at most MAX_WIDTH
-};
+// Writes the cell of the numeric field that has just ended: the number
+// text right-aligned, or the '#' fill when it is longer than the width.
+void fit_numeric_cell(TableScan *scan);
 
-struct NumericField {
-	unsigned char sign;		// ' ' or '-'
-	unsigned char text[MAX_WIDTH + 1];
-	std::size_t length;		// length of the whole text; its first MAX_WIDTH bytes are kept
-	std::size_t integer_count;	// characters in front of the first point, minus signs excepted
-	bool has_exponent;
-};
-
-struct NumberText {
-	unsigned char bytes[MAX_WIDTH + 1];
-	std::size_t length;		// sign position included; the bytes are set only up to MAX_WIDTH
-};
-
-void scan_character_field(LineCursor *cursor, FieldText *field);
-// The fits write the cell text, exactly `width` bytes, to cell[0..width).
-void fit_character_cell(const FieldText *field, int width, unsigned char *cell);
-
-void scan_numeric_field(LineCursor *cursor, NumericField *field);
-void group_thousands(const NumericField *field, NumberText *number);
-void fit_numeric_cell(const NumberText *number, int width, unsigned char *cell);
+// The number text: the sign position, then the field's text with a comma
+// after every three of its first `places` characters, counted from the
+// right. Writes 1 + length + commas bytes, and may write 16 bytes past
+// them; the whole text must be kept.
+void group_thousands(const NumericField *field, std::size_t places, unsigned char *number);
 
 #endif

@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: MIT
 // gridcast: comma-separated Shift-JIS records to one HTML table.
 
-#include <unistd.h>
-
+#include "common/platform.h"
 #include "gridcast/run.h"
 
 int main(int argc, char *argv[])
 {
-	return run_gridcast(argc, argv, STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO);
+	use_binary_standard_streams();
+	RunStreams streams = standard_streams();
+	return run_gridcast(argc, argv, &streams);
 }

@@ -6,22 +6,29 @@
 
 namespace {
 
-// Reads the next record into `record`. Returns false when the file has
-// ended before any byte of a record.
-bool read_parameter_record(TextReader *file, unsigned char *record, std::size_t *length)
+// Where the next record starts in the file's current block.
+struct RecordCursor {
+	TextReader *file;
+	std::size_t pos;
+};
+
+// Reads the next record into `record`, dropping carriage returns. Returns
+// false when the file has ended before any byte of a record.
+bool read_parameter_record(RecordCursor *at, unsigned char *record, std::size_t *length)
 {
+	TextReader *file = at->file;
 	std::size_t n = 0;
-	while (n < PARAMETER_RECORD_MAX && (file->pos < file->end || refill_text_reader(file))) {
-		const unsigned char *p = file->block + file->pos;
-		std::size_t avail = file->end - file->pos;
-		std::size_t take = avail < PARAMETER_RECORD_MAX - n ? avail : PARAMETER_RECORD_MAX - n;
-		const void *lf = std::memchr(p, '\n', take);
-		if (lf != nullptr)
-			take = static_cast<std::size_t>(static_cast<const unsigned char *>(lf) - p) + 1;
-		std::memcpy(record + n, p, take);
-		n += take;
-		file->pos += take;
-		if (lf != nullptr)
+	while (n < PARAMETER_RECORD_MAX) {
+		if (at->pos == file->end) {
+			at->pos = 0;
+			if (!refill_text_reader(file))
+				break;
+		}
+		unsigned char b = file->block[at->pos++];
+		if (b == CR)
+			continue;
+		record[n++] = b;
+		if (b == LF)
 			break;
 	}
 	*length = n;
@@ -52,9 +59,10 @@ ParameterStatus read_parameter_file(TextReader *file, ColumnTable *table, unsign
 	unsigned char record[PARAMETER_RECORD_MAX];
 	std::size_t length;
 	unsigned number = 0;
+	RecordCursor at = {file, 0};
 
 	table->count = 0;
-	while (read_parameter_record(file, record, &length)) {
+	while (read_parameter_record(&at, record, &length)) {
 		if (file->failed)
 			return PARAMETER_FILE_UNREADABLE;
 		number++;

@@ -3,15 +3,14 @@
 #include "gridcast/run.h"
 
 #include <cstring>
-#include <fcntl.h>
-#include <unistd.h>
 
-#include "common/input_line.h"
 #include "common/message.h"
+#include "common/platform.h"
 #include "common/text_stream.h"
 #include "gridcast/column_table.h"
 #include "gridcast/parameter_file.h"
 #include "gridcast/table_row.h"
+#include "gridcast/table_scan.h"
 
 namespace {
 
@@ -41,16 +40,17 @@ std::size_t format_decimal(unsigned n, unsigned char digits[12])
 
 // Reads the parameter file named `path` into the table, or writes the
 // message that ends the run and returns false.
-bool load_parameter_file(const char *path, ColumnTable *table, int err_fd)
+bool load_parameter_file(const char *path, std::size_t read_size, ColumnTable *table, int err_fd)
 {
 	static TextReader file;
-	int fd = open(path, O_RDONLY);
+	int fd = open_for_reading(path);
 	ParameterStatus status = PARAMETER_FILE_UNREADABLE;
 	unsigned bad_record = 0;
 	if (fd >= 0) {
 		open_text_reader(&file, fd);
+		file.read_size = read_size;
 		status = read_parameter_file(&file, table, &bad_record);
-		close(fd);
+		close_file(fd);
 	}
 	if (status == PARAMETER_FILE_UNREADABLE) {
 		write_message(err_fd, "GRIDCAST: can't open  ", reinterpret_cast<const unsigned char *>(path),
@@ -68,31 +68,32 @@ bool load_parameter_file(const char *path, ColumnTable *table, int err_fd)
 
 } // namespace
 
-int run_gridcast(int argc, char *argv[], int in_fd, int out_fd, int err_fd)
+int run_gridcast(int argc, char *argv[], const RunStreams *streams)
 {
 	static ColumnTable table;
+	static RowLayout layout;
 	static TextReader in;
 	static TextWriter out;
-	static InputLine line;
-	static CellBuffers buffers;
+	static TableScan scan;
 
+	const int err_fd = streams->err_fd;
 	if (argc < 2 || argv[1][0] == '-') {
 		write_message(err_fd, "GRIDCAST  parm-file < in-file > out-file  [CR] \n");
 		return 1;
 	}
-	if (!load_parameter_file(argv[1], &table, err_fd))
+	if (!load_parameter_file(argv[1], streams->read_size, &table, err_fd))
 		return 1;
 
-	open_text_reader(&in, in_fd);
-	open_text_writer(&out, out_fd);
+	open_text_reader(&in, streams->in_fd);
+	in.read_size = streams->read_size;
+	open_text_writer(&out, streams->out_fd);
+	out.capacity = streams->write_capacity;
+	build_row_layout(&table, out.capacity, &layout);
 	write_page_opening(&out);
-	bool second_colour = false;
-	while (!out.failed && read_input_line(&in, &line)) {
-		LineCursor cursor;
-		start_line_cursor(&cursor, &in, &line);
-		write_table_row(&out, &cursor, &table, &second_colour, &buffers);
-		skip_rest_of_line(&in, &line);
-	}
+	start_table_scan(&scan, &layout, &out);
+	while (!out.failed && refill_text_reader(&in))
+		scan_table_block(&scan, in.block, in.block + in.end);
+	finish_table_scan(&scan);
 	if (!in.failed)
 		write_page_closing(&out);
 	return finish_run(&in, &out, err_fd, "GRIDCAST: read error \n", "GRIDCAST: write error \n");

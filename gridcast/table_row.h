@@ -1,23 +1,116 @@
 // SPDX-License-Identifier: MIT
+// The rows of the table. Cells have fixed widths, so every row has the same
+// length and its tags stand at the same places: the row of each colour is
+// built once from the column table, with every cell blank, and each line's
+// row is that template with the line's cell bytes written into it.
+//
+// A row that fits the output block is copied into it whole when the line
+// begins and filled in place. A wider one (up to 128 cells of 32767 bytes)
+// goes out in parts, the template made piece by piece as the row's bytes
+// are written. Either way the cells are written from left to right, each
+// from its first byte on, so both come to the same bytes.
 
 #ifndef GRIDCAST_TABLE_ROW_H
 #define GRIDCAST_TABLE_ROW_H
 
-#include "common/text_stream.h"
-#include "gridcast/cell_format.h"
-#include "gridcast/column_table.h"
-#include "gridcast/line_cursor.h"
+#include <cstddef>
+#include <cstring>
 
-// Working storage for the cells of a row, set up once for the run.
-struct CellBuffers {
-	FieldText field;
-	NumericField numeric;
-	NumberText number;
+#include "common/text_stream.h"
+#include "gridcast/column_table.h"
+
+enum CellKind : unsigned char { CHARACTER_CELL, NUMERIC_CELL };
+
+// The row's shape: the cells of the character and numeric columns, in
+// order (an ignored column has none), and where each stands.
+struct RowLayout {
+	int cell_count;
+	CellKind kinds[MAX_COLUMNS];
+	std::size_t widths[MAX_COLUMNS];
+	std::size_t tag_offsets[MAX_COLUMNS];	// where the cell's opening tag begins
+	std::size_t cell_offsets[MAX_COLUMNS];	// where its first byte stands
+	std::size_t closing_offset;		// where "</tr>" begins
+	std::size_t length;			// of the whole row, its CR LF included
+	bool whole;				// the row fits a block and is kept in rows[]
+	unsigned char rows[2][TEXT_BLOCK_SIZE + BLOCK_SLACK];	// each colour's row, when whole
 };
 
-// Writes the row of the line under the cursor in the current colour and
-// flips the colour for the next row.
-void write_table_row(TextWriter *out, LineCursor *cursor, const ColumnTable *table,
-		     bool *second_colour, CellBuffers *buffers);
+void build_row_layout(const ColumnTable *table, std::size_t block_capacity, RowLayout *layout);
+
+// One row on its way out: its bytes before `pos` are written, in the block
+// or already flushed.
+struct RowOutput {
+	TextWriter *out;
+	const RowLayout *layout;
+	bool second_colour;	// the colour of the next row
+	std::size_t pos;
+	unsigned char *in_place;	// a whole row: where its first byte stands in the block
+	const unsigned char *template_row;	// and the template it was copied from
+};
+
+void start_row_output(RowOutput *row, TextWriter *out, const RowLayout *layout);
+
+// Begins the next row in the current colour, and flips the colour.
+void start_table_row(RowOutput *row);
+// Writes what is left of the template.
+void end_table_row(RowOutput *row);
+
+void copy_row_template(RowOutput *row, std::size_t until);
+
+// Leaves the template's bytes up to `until` as they are.
+inline void keep_row_template(RowOutput *row, std::size_t until)
+{
+	if (row->in_place != nullptr)
+		row->pos = until;
+	else
+		copy_row_template(row, until);
+}
+
+// Writes n bytes of a cell, in place of the template's blanks at pos.
+inline void put_row_bytes(RowOutput *row, const unsigned char *bytes, std::size_t n)
+{
+	if (row->in_place != nullptr)
+		std::memcpy(row->in_place + row->pos, bytes, n);
+	else
+		write_bytes(row->out, bytes, n);
+	row->pos += n;
+}
+
+// The same for n of at most SHORT_COPY bytes, which must be readable up to
+// bytes + SHORT_COPY: in a whole row, one fixed copy, then the template's
+// next bytes over what it overran, instead of a call.
+inline void put_short_row_bytes(RowOutput *row, const unsigned char *bytes, std::size_t n)
+{
+	if (row->in_place != nullptr) {
+		unsigned char *at = row->in_place + row->pos;
+		std::memcpy(at, bytes, SHORT_COPY);
+		std::memcpy(at + n, row->template_row + row->pos + n, SHORT_COPY);
+		row->pos += n;
+	} else {
+		put_row_bytes(row, bytes, n);
+	}
+}
+
+// Where n bytes of a cell may be written straight into a whole row, or
+// nullptr when the row goes out in parts. The caller writes all n and
+// then calls skip_row_bytes.
+inline unsigned char *direct_row_bytes(RowOutput *row)
+{
+	return row->in_place != nullptr ? row->in_place + row->pos : nullptr;
+}
+
+inline void skip_row_bytes(RowOutput *row, std::size_t n)
+{
+	row->pos += n;
+}
+
+inline void fill_row_bytes(RowOutput *row, unsigned char b, std::size_t n)
+{
+	if (row->in_place != nullptr)
+		std::memset(row->in_place + row->pos, b, n);
+	else
+		fill_bytes(row->out, b, n);
+	row->pos += n;
+}
 
 #endif

@@ -2,11 +2,10 @@
 
 #include "pagecast/run.h"
 
-#include "common/input_line.h"
 #include "common/message.h"
 #include "common/text_stream.h"
 #include "pagecast/options.h"
-#include "pagecast/page_lines.h"
+#include "pagecast/space_conversion.h"
 
 namespace {
 
@@ -22,27 +21,30 @@ void write_page_closing(TextWriter *out)
 
 } // namespace
 
-int run_pagecast(int argc, char *argv[], int in_fd, int out_fd, int err_fd)
+int run_pagecast(int argc, char *argv[], const RunStreams *streams)
 {
 	static TextReader in;
 	static TextWriter out;
-	static InputLine line;
-	static unsigned char conversion[INPUT_LINE_SIZE];
+	static PageScan scan;
 
 	PageMode mode;
 	const char *refusal = choose_page_mode(argc, argv, &mode);
 	if (refusal != nullptr) {
-		write_message(err_fd, refusal);
+		write_message(streams->err_fd, refusal);
 		return 1;
 	}
 
-	open_text_reader(&in, in_fd);
-	open_text_writer(&out, out_fd);
+	open_text_reader(&in, streams->in_fd);
+	in.read_size = streams->read_size;
+	open_text_writer(&out, streams->out_fd);
+	out.capacity = streams->write_capacity;
 	if (mode == HtmlPage)
 		write_page_opening(&out);
-	while (!out.failed && read_input_line(&in, &line))
-		write_converted_line(&in, &line, conversion, mode, &out);
+	start_page_scan(&scan, mode, &out);
+	while (!out.failed && refill_text_reader(&in))
+		scan_page_block(&scan, in.block, in.block + in.end);
+	finish_page_scan(&scan);
 	if (mode == HtmlPage && !in.failed)
 		write_page_closing(&out);
-	return finish_run(&in, &out, err_fd, "PAGECAST: read error \n", "PAGECAST: write error \n");
+	return finish_run(&in, &out, streams->err_fd, "PAGECAST: read error \n", "PAGECAST: write error \n");
 }

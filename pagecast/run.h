@@ -3,7 +3,9 @@
 #ifndef PAGECAST_RUN_H
 #define PAGECAST_RUN_H
 
+#include "common/text_stream.h"
+
 // One whole run of pagecast on the given streams; returns the exit status.
-int run_pagecast(int argc, char *argv[], int in_fd, int out_fd, int err_fd);
+int run_pagecast(int argc, char *argv[], const RunStreams *streams);
 
 #endif

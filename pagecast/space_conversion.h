@@ -1,30 +1,48 @@
 // SPDX-License-Identifier: MIT
+// The text page converter as one resumable scanner over the input blocks.
+// Each mode is one pass: ordinary bytes are copied straight from the input
+// block to the output block, and only the bytes that may need something
+// (spaces, the 40 of a full-width space, line ends, NUL) are looked at.
+// Characters are walked in Shift-JIS terms, so the second byte of a
+// double-byte character is never taken for a space, and every character
+// keeps its byte positions.
 
 #ifndef PAGECAST_SPACE_CONVERSION_H
 #define PAGECAST_SPACE_CONVERSION_H
 
-#include <cstddef>
+#include "common/text_stream.h"
+#include "pagecast/options.h"
 
-// The two space conversions, each one pass over src[0..n) into dst, which
-// must not overlap src and has room for n bytes. Both walk the bytes as
-// Shift-JIS characters, so the second byte of a double-byte character is
-// never taken for a space, and both keep every byte in its position: a
-// full-width space and the two ASCII spaces standing for it take the same
-// two bytes.
-//
-// Each returns how many bytes it converted. That is all n when `line_ends`
-// is set; a lone lead byte at the end of the line is then copied as it is.
-// Without `line_ends`, src is a piece of a longer line, and a last byte that
-// may combine with the next piece's first byte is left unconverted, for the
-// caller to put in front of that piece.
+// The whole state across block edges: a lead byte held back until the
+// byte after it shows what it begins, and, on the page and with -Z, a
+// space unit of the current run that is still waiting for a partner. A
+// line's end is the line feed's case; carriage returns are skipped
+// wherever they stand.
+struct PageScan {
+	TextWriter *out;
+	PageMode mode;
+	bool in_line;			// a line has begun and not ended
+	bool skipping;			// after a NUL: dropping bytes up to the line feed
+	unsigned char pending_lead;	// the held-back lead byte, or 0
+	bool pending_space;		// one space unit of the run is not yet written
+};
 
-// Pass one: every full-width space becomes two ASCII spaces.
-std::size_t to_half_width_spaces(const unsigned char *src, std::size_t n, unsigned char *dst,
-				 bool line_ends);
+void start_page_scan(PageScan *scan, PageMode mode, TextWriter *out);
+// Converts the bytes [p, end) of the input, in order.
+void scan_page_block(PageScan *scan, const unsigned char *p, const unsigned char *end);
+// At the end of the input: the bytes after the last line feed form a last
+// line too.
+void finish_page_scan(PageScan *scan);
 
-// Pass two: each pair of adjacent ASCII spaces, paired from the left,
-// becomes one full-width space; a run of odd length keeps its last space.
-std::size_t to_full_width_spaces(const unsigned char *src, std::size_t n, unsigned char *dst,
-				 bool line_ends);
+// -H: every full-width space becomes two ASCII spaces. Takes bytes from a
+// character's start at p up to where it needs the scan's state again, and
+// returns that place.
+const unsigned char *to_half_width_spaces(PageScan *scan, const unsigned char *p, const unsigned char *end);
+
+// The page and -Z: each run of spaces, where a full-width space is two units
+// and an ASCII space one, becomes as many full-width spaces as it has pairs
+// of units, then one ASCII space when their number is odd. Takes bytes as
+// to_half_width_spaces does.
+const unsigned char *to_full_width_spaces(PageScan *scan, const unsigned char *p, const unsigned char *end);
 
 #endif

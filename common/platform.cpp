@@ -1,0 +1,96 @@
+// SPDX-License-Identifier: MIT
+
+#include "common/platform.h"
+
+#include <cerrno>
+#include <fcntl.h>
+
+#ifdef _WIN32
+#include <io.h>
+
+void use_binary_standard_streams()
+{
+	_setmode(STANDARD_INPUT, _O_BINARY);
+	_setmode(STANDARD_OUTPUT, _O_BINARY);
+	_setmode(STANDARD_ERROR, _O_BINARY);
+}
+
+int open_for_reading(const char *path)
+{
+	return _open(path, _O_RDONLY | _O_BINARY);
+}
+
+void close_file(int fd)
+{
+	_close(fd);
+}
+
+// The C runtime reads and writes at most INT_MAX bytes a call.
+constexpr std::size_t LARGEST_CALL = 1u << 30;
+
+long read_file(int fd, unsigned char *bytes, std::size_t n)
+{
+	for (;;) {
+		int got = _read(fd, bytes, static_cast<unsigned>(n < LARGEST_CALL ? n : LARGEST_CALL));
+		if (got >= 0 || errno != EINTR)
+			return got;
+	}
+}
+
+bool write_file(int fd, const unsigned char *bytes, std::size_t n)
+{
+	while (n > 0) {
+		int written = _write(fd, bytes, static_cast<unsigned>(n < LARGEST_CALL ? n : LARGEST_CALL));
+		if (written < 0) {
+			if (errno == EINTR)
+				continue;
+			return false;
+		}
+		bytes += written;
+		n -= static_cast<std::size_t>(written);
+	}
+	return true;
+}
+
+#else
+#include <unistd.h>
+
+void use_binary_standard_streams()
+{
+	// One mode only: bytes pass as they are.
+}
+
+int open_for_reading(const char *path)
+{
+	return open(path, O_RDONLY);
+}
+
+void close_file(int fd)
+{
+	close(fd);
+}
+
+long read_file(int fd, unsigned char *bytes, std::size_t n)
+{
+	for (;;) {
+		ssize_t got = read(fd, bytes, n);
+		if (got >= 0 || errno != EINTR)
+			return static_cast<long>(got);
+	}
+}
+
+bool write_file(int fd, const unsigned char *bytes, std::size_t n)
+{
+	while (n > 0) {
+		ssize_t written = write(fd, bytes, n);
+		if (written < 0) {
+			if (errno == EINTR)
+				continue;
+			return false;
+		}
+		bytes += written;
+		n -= static_cast<std::size_t>(written);
+	}
+	return true;
+}
+#endif

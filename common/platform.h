@@ -1,0 +1,29 @@
+// SPDX-License-Identifier: MIT
+// The few calls that differ between systems: the standard streams, opening
+// the parameter file, and reading and writing raw bytes. Every file is
+// opened in binary mode, so that the programs' own text-stream rules are
+// the only ones and the bytes are the same on every system.
+
+#ifndef COMMON_PLATFORM_H
+#define COMMON_PLATFORM_H
+
+#include <cstddef>
+
+constexpr int STANDARD_INPUT = 0;
+constexpr int STANDARD_OUTPUT = 1;
+constexpr int STANDARD_ERROR = 2;
+
+// Puts the three standard streams in binary mode where the system has
+// another one.
+void use_binary_standard_streams();
+
+// Opens the named file for reading; returns its descriptor, or -1.
+int open_for_reading(const char *path);
+void close_file(int fd);
+
+// Reads up to n bytes; returns how many, 0 at the end, -1 on an error.
+long read_file(int fd, unsigned char *bytes, std::size_t n);
+// Writes all n bytes; returns false on an error.
+bool write_file(int fd, const unsigned char *bytes, std::size_t n);
+
+#endif

@@ -1,0 +1,105 @@
+// SPDX-License-Identifier: MIT
+
+#include "gridcast/table_scan.h"
+
+#include <cstring>
+
+#include "common/text_stream.h"
+#include "gridcast/cell_format.h"
+
+namespace {
+
+void begin_field(TableScan *scan)
+{
+	scan->quoted = false;
+	scan->pending_lead = false;
+	scan->cell_used = 0;
+	NumericField *numeric = &scan->numeric;
+	numeric->sign = ' ';
+	numeric->length = 0;
+	numeric->integer_count = 0;
+	numeric->has_exponent = false;
+	numeric->has_double_byte = false;
+	numeric->started = false;
+	numeric->past_point = false;
+	keep_row_template(&scan->row, scan->layout->cell_offsets[scan->cell]);
+}
+
+// A field has ended: at its comma, at the end of the line or at a NUL.
+void finish_field(TableScan *scan)
+{
+	if (scan->layout->kinds[scan->cell] == NUMERIC_CELL)
+		fit_numeric_cell(scan);
+}
+
+void start_line(TableScan *scan)
+{
+	start_table_row(&scan->row);
+	scan->in_line = true;
+	scan->cell = 0;
+	scan->skipping = scan->layout->cell_count == 0;
+	if (!scan->skipping)
+		begin_field(scan);
+}
+
+} // namespace
+
+void start_table_scan(TableScan *scan, const RowLayout *layout, TextWriter *out)
+{
+	scan->layout = layout;
+	scan->in_line = false;
+	start_row_output(&scan->row, out, layout);
+}
+
+void end_field(TableScan *scan)
+{
+	finish_field(scan);
+	if (++scan->cell == scan->layout->cell_count)
+		scan->skipping = true;	// fields behind the last cell are never read
+	else
+		begin_field(scan);
+}
+
+void end_line_text(TableScan *scan)
+{
+	finish_field(scan);
+	scan->skipping = true;
+}
+
+void end_line(TableScan *scan)
+{
+	if (!scan->skipping)
+		finish_field(scan);
+	end_table_row(&scan->row);
+	scan->in_line = false;
+}
+
+void scan_table_block(TableScan *scan, const unsigned char *p, const unsigned char *end)
+{
+	while (p < end) {
+		if (!scan->in_line) {
+			if (*p == CR) {	// dropped, so it begins no line
+				p++;
+				continue;
+			}
+			start_line(scan);
+		}
+		if (scan->skipping) {
+			const void *lf = std::memchr(p, LF, static_cast<std::size_t>(end - p));
+			if (lf == nullptr)
+				return;
+			end_line(scan);
+			p = static_cast<const unsigned char *>(lf) + 1;
+		} else if (scan->layout->kinds[scan->cell] == CHARACTER_CELL) {
+			p = scan_character_field(scan, p, end);
+		} else {
+			p = scan_numeric_field(scan, p, end);
+		}
+	}
+}
+
+void finish_table_scan(TableScan *scan)
+{
+	if (scan->in_line)
+		end_line(scan);
+}
