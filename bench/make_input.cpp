@@ -2,8 +2,19 @@
 // Deterministic Shift-JIS inputs for the benchmark, the same bytes on every
 // machine and every run.
 //
-//   make_input csv BYTES    records for gridcast's five-column bench.prm
-//   make_input text BYTES   a text for pagecast
+//   make_input SHAPE BYTES
+//
+// Shapes for gridcast (the parameter file for each is in bench/run.sh):
+//   csv           records like a real export, for bench.prm's five columns
+//   csv-short     eight short ASCII fields a record
+//   csv-numeric   five long numbers a record
+//   csv-kanji     three fields of double-byte text a record
+// and for pagecast:
+//   text          lines like a real notice: prose, tables lined up with
+//                 spaces, full-width indents, mixed runs, markup
+//   text-plain    prose without any space
+//   text-spaces   lines of ASCII spaces only
+//   text-fullwidth lines of full-width spaces only
 //
 // The output ends at the first line end at or past BYTES. Lines end in
 // CR LF, as DOS exports do.
@@ -181,25 +192,114 @@ void add_text_line(std::string &line)
 	line += "\r\n";
 }
 
+void add_short_record(std::string &line)
+{
+	static const char letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+	for (int field = 0; field < 8; field++) {
+		if (field > 0)
+			line += ',';
+		for (unsigned n = 1 + next(6); n > 0; n--)
+			line += letters[next(sizeof letters - 1)];
+	}
+	line += "\r\n";
+}
+
+void add_numeric_record(std::string &line)
+{
+	for (int field = 0; field < 5; field++) {
+		if (field > 0)
+			line += ',';
+		if (chance(8))
+			line += '-';
+		add_number(line, 1000000000000ull);
+		add_number(line, 1000000ull);
+		line += '.';
+		add_number(line, 1000);
+	}
+	line += "\r\n";
+}
+
+void add_kanji_record(std::string &line)
+{
+	for (int field = 0; field < 3; field++) {
+		if (field > 0)
+			line += ',';
+		for (unsigned n = 0; n < 4 + next(8); n++) {
+			const char *w = word();
+			if (static_cast<unsigned char>(w[0]) >= 0x81)	// double-byte words only
+				line += w;
+		}
+	}
+	line += "\r\n";
+}
+
+void add_plain_line(std::string &line)
+{
+	add_prose(line);
+	for (std::size_t at = 0; (at = line.find(' ', at)) != std::string::npos;)
+		line.erase(at, 1);
+	line += "\r\n";
+}
+
+void add_space_line(std::string &line)
+{
+	add_spaces(line, 1 + next(80));
+	line += "\r\n";
+}
+
+void add_full_width_line(std::string &line)
+{
+	for (unsigned n = 1 + next(40); n > 0; n--)
+		line += FULL_WIDTH_SPACE;
+	line += "\r\n";
+}
+
+enum Shape { CSV, CSV_SHORT, CSV_NUMERIC, CSV_KANJI, TEXT, TEXT_PLAIN, TEXT_SPACES, TEXT_FULL_WIDTH, NO_SHAPE };
+
+Shape shape_named(const char *name)
+{
+	const char *const names[] = {"csv", "csv-short", "csv-numeric", "csv-kanji",
+				     "text", "text-plain", "text-spaces", "text-fullwidth"};
+	for (int i = 0; i < NO_SHAPE; i++)
+		if (std::strcmp(name, names[i]) == 0)
+			return static_cast<Shape>(i);
+	return NO_SHAPE;
+}
+
+void add_line(Shape shape, std::string &line)
+{
+	switch (shape) {
+	case CSV: add_csv_record(line); break;
+	case CSV_SHORT: add_short_record(line); break;
+	case CSV_NUMERIC: add_numeric_record(line); break;
+	case CSV_KANJI: add_kanji_record(line); break;
+	case TEXT: add_text_line(line); break;
+	case TEXT_PLAIN: add_plain_line(line); break;
+	case TEXT_SPACES: add_space_line(line); break;
+	case TEXT_FULL_WIDTH: add_full_width_line(line); break;
+	case NO_SHAPE: break;
+	}
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
-	if (argc != 3 || (std::strcmp(argv[1], "csv") != 0 && std::strcmp(argv[1], "text") != 0)) {
-		std::fputs("usage: make_input csv|text BYTES\n", stderr);
+	Shape shape = argc == 3 ? shape_named(argv[1]) : NO_SHAPE;
+	if (shape == NO_SHAPE) {
+		std::fputs("usage: make_input csv|csv-short|csv-numeric|csv-kanji|"
+			   "text|text-plain|text-spaces|text-fullwidth BYTES\n", stderr);
 		return 2;
 	}
-	bool csv = std::strcmp(argv[1], "csv") == 0;
 	unsigned long long size = std::strtoull(argv[2], nullptr, 10);
 	std::string block;
 	unsigned long long written = 0;
 	while (written < size) {
 		block.clear();
 		while (block.size() < (1u << 20) && written + block.size() < size) {
-			if (csv)
-				add_csv_record(block);
-			else
-				add_text_line(block);
+			std::string line;
+			add_line(shape, line);
+			block += line;
 		}
 		if (std::fwrite(block.data(), 1, block.size(), stdout) != block.size())
 			return 1;

@@ -2,16 +2,19 @@
 # SPDX-License-Identifier: MIT
 # Times gridcast and pagecast's three modes against `tr -d '\r'`, the
 # cheapest one-pass filter over the same bytes, on deterministic Shift-JIS
-# inputs, and prints a table of the results.
+# inputs of several shapes, and prints a table of the results.
 #
-#   bench/run.sh [SIZE_MB]        default 100; RUNS=5 timed runs of each
+#   bench/run.sh [SIZE_MB]        default 100; RUNS=5 timed rounds of each
 #
-# Each program and tr run alternately on the same input, after a warm-up,
-# with output to a new file. For each program the table gives the median of its
-# time divided by tr's time in the same round, its throughput at the median
-# time, and its peak resident memory, at 1 MB and at SIZE_MB. Where valgrind
-# is installed it adds instructions per input byte on 10 MB, a figure that
-# machine load does not move.
+# In each round a program and tr run one after the other on the same input,
+# after a warm-up, with output to a new file. For each program and shape the
+# table gives the median of its time divided by tr's time in the same round,
+# its throughput at the median time, and its peak resident memory, at 1 MB
+# and at SIZE_MB. Where valgrind is installed it adds callgrind's count of
+# instructions per input byte on 10 MB, a figure that machine load does not
+# move, and tr's for the same input. It ends with the peak memory of
+# gridcast on the widest rows there are: 128 columns of 32767 bytes. No
+# figure is checked against a target: the script only measures.
 set -euo pipefail
 
 size_mb=${1:-100}
@@ -59,51 +62,72 @@ instructions_per_byte() {
 		awk -v b="$(stat -c %s "$input")" '/Collected/ { printf "%.1f", $4 / b }'
 }
 
-printf 'C20 name\r\nN8  quantity\r\nN12 unit price\r\nN14 amount\r\nC16 note\r\n' >"$work/bench.prm"
-programs=(gridcast pagecast "pagecast -H" "pagecast -Z")
-# set_command PROGRAM: the command line to time, in the array `command`
+printf 'C20 name\r\nN8  quantity\r\nN12 unit price\r\nN14 amount\r\nC16 note\r\n' >"$work/csv.prm"
+for i in 1 2 3 4 5 6 7 8; do printf 'C6\r\n'; done >"$work/csv-short.prm"
+for i in 1 2 3 4 5; do printf 'N32\r\n'; done >"$work/csv-numeric.prm"
+for i in 1 2 3; do printf 'C40\r\n'; done >"$work/csv-kanji.prm"
+
+# Each case: the program with its options, then the shape of its input.
+cases=("gridcast csv" "gridcast csv-short" "gridcast csv-numeric" "gridcast csv-kanji")
+for shape in text text-plain text-spaces text-fullwidth; do
+	for mode in "" " -H" " -Z"; do cases+=("pagecast$mode $shape"); done
+done
+shapes=(csv csv-short csv-numeric csv-kanji text text-plain text-spaces text-fullwidth)
+
+# set_command PROGRAM [OPTION] SHAPE: the command line to time, in `command`
 set_command() {
+	local shape=${*: -1}
 	case $1 in
-	gridcast) command=("$build/gridcast" "$work/bench.prm") ;;
-	pagecast) command=("$build/pagecast") ;;
-	*) command=("$build/pagecast" "${1#pagecast }") ;;
+	gridcast) command=("$build/gridcast" "$work/$shape.prm") ;;
+	*) command=("$build/pagecast" "${@:2:$#-2}") ;;
 	esac
 }
-input_kind() { [ "$1" = gridcast ] && echo csv || echo text; }
 
-declare -A result
+declare -A result ipb
 for mb in 1 "$size_mb"; do
-	for kind in csv text; do
-		"$build/bench/make_input" $kind $((mb * 1000000)) >"$work/$kind-$mb"
+	for shape in "${shapes[@]}"; do
+		"$build/bench/make_input" "$shape" $((mb * 1000000)) >"$work/$shape-$mb"
 	done
-	for program in "${programs[@]}"; do
-		set_command "$program"
-		result[$program,$mb]=$(bench_one "$work/$(input_kind "$program")-$mb" "${command[@]}")
+	for c in "${cases[@]}"; do
+		read -ra words <<<"$c"
+		set_command "${words[@]}"
+		result[$c,$mb]=$(bench_one "$work/${words[-1]}-$mb" "${command[@]}")
 	done
+	[ "$mb" = 1 ] || rm -f "$work"/*-"$mb"
 done
 if command -v valgrind >/dev/null; then
-	for kind in csv text; do
-		"$build/bench/make_input" $kind 10000000 >"$work/$kind-10"
+	for shape in "${shapes[@]}"; do
+		"$build/bench/make_input" "$shape" 10000000 >"$work/$shape-10"
+		ipb[tr,$shape]=$(instructions_per_byte "$work/$shape-10" tr -d '\r')
 	done
-	tr_ipb_csv=$(instructions_per_byte "$work/csv-10" tr -d '\r')
-	tr_ipb_text=$(instructions_per_byte "$work/text-10" tr -d '\r')
+	for c in "${cases[@]}"; do
+		read -ra words <<<"$c"
+		set_command "${words[@]}"
+		ipb[$c]="$(instructions_per_byte "$work/${words[-1]}-10" "${command[@]}") (${ipb[tr,${words[-1]}]})"
+	done
 fi
 
-echo "Inputs: Shift-JIS CSV (5 columns) and text, CR LF lines; $runs timed runs after a warm-up;"
+echo "Inputs: deterministic Shift-JIS, CR LF lines; $runs timed rounds after a warm-up;"
 echo "output to a new file in $(df --output=fstype "$out_dir" | tail -n 1) ($out_dir)."
 echo "Machine: $(nproc) cores, $(awk '/model name/ { sub(/.*: /, ""); print; exit }' /proc/cpuinfo)."
 echo
-printf '| program | ratio to tr, 1 MB | ratio to tr, %s MB | MB/s at %s MB | peak RSS, 1 MB | peak RSS, %s MB | instructions/byte (tr) |\n' \
+printf '| program | input | ratio to tr, 1 MB | ratio to tr, %s MB | MB/s at %s MB | peak RSS, 1 MB | peak RSS, %s MB | instructions/byte (tr) |\n' \
 	"$size_mb" "$size_mb" "$size_mb"
-echo '|---|---|---|---|---|---|---|'
-for program in "${programs[@]}"; do
-	read -r r1 _ k1 <<<"${result[$program,1]}"
-	read -r rn sn kn <<<"${result[$program,$size_mb]}"
-	ipb=n/a
-	if command -v valgrind >/dev/null; then
-		set_command "$program"
-		ipb="$(instructions_per_byte "$work/$(input_kind "$program")-10" "${command[@]}")"
-		[ "$(input_kind "$program")" = csv ] && ipb="$ipb ($tr_ipb_csv)" || ipb="$ipb ($tr_ipb_text)"
-	fi
-	printf '| `%s` | %s | %s | %s | %s KiB | %s KiB | %s |\n' "$program" "$r1" "$rn" "$sn" "$k1" "$kn" "$ipb"
+echo '|---|---|---|---|---|---|---|---|'
+for c in "${cases[@]}"; do
+	read -ra words <<<"$c"
+	read -r r1 _ k1 <<<"${result[$c,1]}"
+	read -r rn sn kn <<<"${result[$c,$size_mb]}"
+	printf '| `%s` | %s | %s | %s | %s | %s KiB | %s KiB | %s |\n' "${words[*]:0:${#words[@]}-1}" "${words[-1]}" \
+		"$r1" "$rn" "$sn" "$k1" "$kn" "${ipb[$c]:-n/a}"
 done
+
+# The widest rows: every row 128 cells of 32767 bytes, about 4 MiB.
+for i in $(seq 128); do printf 'C32767\r\n'; done >"$work/widest.prm"
+for line in 1 2 3; do
+	for field in $(seq 128); do head -c 33000 /dev/zero | tr '\0' x; printf ,; done
+	printf '\r\n'
+done >"$work/widest-input"
+read -r _ k < <("$build/bench/measure" "$work/widest-input" "$out_dir/out" "$build/gridcast" "$work/widest.prm")
+echo
+echo "gridcast on rows of 128 cells of 32767 bytes (each row $(($(stat -c %s "$out_dir/out") / 3 / 1024)) KiB): peak RSS $k KiB."

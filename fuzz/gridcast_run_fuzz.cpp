@@ -1,45 +1,26 @@
 // SPDX-License-Identifier: MIT
-// A whole gridcast run: a parameter file and standard input from the fuzz
-// input, through the real streams. A refused parameter file leaves standard
-// output empty; an accepted one gives exactly the page that the rows of
-// the whole input lines make, however long the lines are.
+// A whole gridcast run through the real streams, at block sizes the input
+// chooses: its page must be exactly what the whole-line reference rules
+// make of the input, every row must have the length its columns give, and
+// input of valid Shift-JIS must give a page of valid Shift-JIS.
 //
-// Input: a length byte L, L bytes of parameter file, a repeat count byte,
-// then bytes that repeated so often make standard input.
+// Input: a byte choosing the read size and one the write capacity, a
+// column count byte, two bytes for each column (type letter and width),
+// a repeat count byte, then bytes that repeated so often make standard
+// input (the top bit of the count byte: made valid Shift-JIS first).
 
 #include <string>
+#include <vector>
 
 #include "fuzz_support.h"
-#include "gridcast/parameter_file.h"
 #include "gridcast/run.h"
-#include "gridcast/table_row.h"
+#include "reference_rows.h"
 
 namespace {
 
-ColumnTable table;
-CellBuffers buffers;
-TextWriter rows;
-
-// The page made from whole lines, without the line-piece reader.
-std::string expected_page(const std::string &parameters, const std::string &input, int scratch_fd)
+std::size_t block_size(std::uint8_t choice)
 {
-	static TextReader file;
-	set_contents(scratch_fd, parameters);
-	open_text_reader(&file, scratch_fd);
-	unsigned bad_record = 0;
-	FUZZ_CHECK(read_parameter_file(&file, &table, &bad_record) == PARAMETERS_READ);
-
-	set_contents(scratch_fd, "");
-	open_text_writer(&rows, scratch_fd);
-	bool second_colour = false;
-	for (const std::string &line : text_stream_lines(input)) {
-		LineCursor cursor;
-		start_cursor_on_bytes(&cursor, bytes(line), line.size());
-		write_table_row(&rows, &cursor, &table, &second_colour, &buffers);
-	}
-	flush_text_writer(&rows);
-	return "<HTML><HEAD></HEAD><BODY>\r\n<table rules=\"all\">\r\n" + contents(scratch_fd) +
-	       "</table>\r\n</BODY></HTML>\r\n";
+	return choice < 200 ? 1 + choice % 64 : TEXT_BLOCK_SIZE;
 }
 
 } // namespace
@@ -50,14 +31,36 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 	static int in_fd = memory_file("stdin");
 	static int out_fd = memory_file("stdout");
 	static int err_fd = memory_file("stderr");
-	static int scratch_fd = memory_file("scratch");
 	static std::string parameter_path = "/proc/self/fd/" + std::to_string(parameter_fd);
-	if (size == 0)
+	if (size < 4)
 		return 0;
-	std::size_t split = 1 + data[0] < size ? 1 + data[0] : size;
-	std::string parameters(reinterpret_cast<const char *>(data + 1), split - 1);
-	int repeats = split < size ? 1 + data[split++] : 1;
-	std::string input = repeated(data + split, size - split, repeats);
+	std::size_t read_size = block_size(data[0]);
+	std::size_t write_capacity = block_size(data[1]);
+	std::size_t at = 2;
+	int count = data[at++] % 10;
+	std::string parameters;
+	std::vector<ReferenceColumn> columns;
+	std::size_t row_length = std::string("<tr bgcolor=\"#CCFFFF\"></tr>").size();
+	for (int i = 0; i < count; i++) {
+		unsigned letter = at < size ? data[at++] : 0;
+		unsigned w = at < size ? data[at++] : 5;
+		// Mostly narrow; now and then wider than a block, up to the limit.
+		std::size_t width = w == 0xFF ? 32767 : w >= 0xF8 ? 1 + (w - 0xF8) * 4000 : 1 + w % 24;
+		char kind = "CNcnX?"[letter % 6];
+		parameters += kind + std::to_string(width) + "\n";
+		if (kind == 'C' || kind == 'c' || kind == 'N' || kind == 'n') {
+			char upper = kind == 'c' ? 'C' : kind == 'n' ? 'N' : kind;
+			columns.push_back({upper, width});
+			row_length += width + (upper == 'C' ? 16 : 30);
+		}
+	}
+	bool valid_only = at < size && (data[at] & 0x80) != 0;
+	int repeats = at < size ? 1 + (data[at++] & 0x7F) : 1;
+	if (row_length > 4096)
+		repeats = 1;	// wide rows and many lines make a slow run, not a better one
+	std::string input = repeated(data + at, size - at, repeats);
+	if (valid_only)
+		make_valid_sjis(input);
 
 	set_contents(parameter_fd, parameters);
 	set_contents(in_fd, input);
@@ -65,18 +68,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 	set_contents(err_fd, "");
 	char program[] = "gridcast";
 	char *argv[] = {program, &parameter_path[0], nullptr};
-	int status = run_gridcast(2, argv, in_fd, out_fd, err_fd);
+	RunStreams streams = {in_fd, out_fd, err_fd, read_size, write_capacity};
+	FUZZ_CHECK(run_gridcast(2, argv, &streams) == 0);
+	FUZZ_CHECK(contents(err_fd).empty());
 
-	std::string out = contents(out_fd);
-	std::string err = contents(err_fd);
-	if (status == 1) {
-		FUZZ_CHECK(out.empty());
-		FUZZ_CHECK(err.rfind("GRIDCAST: parm error  record: ", 0) == 0);
-		FUZZ_CHECK(err.size() > 32 && err.compare(err.size() - 3, 3, " \r\n") == 0);
-	} else {
-		FUZZ_CHECK(status == 0);
-		FUZZ_CHECK(err.empty());
-		FUZZ_CHECK(out == expected_page(parameters, input, scratch_fd));
+	std::string rows;
+	bool second_colour = false;
+	for (const std::string &line : text_stream_lines(input)) {
+		std::string row = reference_row(columns, line, second_colour);
+		FUZZ_CHECK(row.size() == row_length);
+		rows += row + "\n";
+		second_colour = !second_colour;
 	}
+	std::string page = with_crlf("<HTML><HEAD></HEAD><BODY>\n<table rules=\"all\">\n" + rows +
+				     "</table>\n</BODY></HTML>\n");
+	std::string out = contents(out_fd);
+	FUZZ_CHECK(out == page);
+	if (is_valid_sjis(text_stream_bytes(input)))
+		FUZZ_CHECK(is_valid_sjis(out));
 	return 0;
 }

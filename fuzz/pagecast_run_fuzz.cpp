@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: MIT
-// A whole pagecast run on arbitrary input, through the real streams. The
-// output must be exactly what the plain character walks make of each whole
-// line, so a line read in pieces converts as if it were read at once.
+// A whole pagecast run on arbitrary input through the real streams, at
+// block sizes the input chooses. The output must be exactly what the plain
+// character walks make of each whole line, so a line met at any block edge
+// converts as if it were read at once; valid Shift-JIS in gives valid
+// Shift-JIS out.
 //
-// Input: a byte choosing the mode (no option, -H or -Z), a repeat count
-// byte, then bytes that repeated so often make standard input, so that
-// short inputs make long lines too.
+// Input: a byte choosing the mode (no option, -H or -Z), one the read size
+// and one the write capacity, a repeat count byte, then bytes that
+// repeated so often make standard input, so that short inputs make long
+// lines too.
 
 #include <string>
 
@@ -13,16 +16,26 @@
 #include "pagecast/run.h"
 #include "reference_passes.h"
 
+namespace {
+
+std::size_t block_size(std::uint8_t choice)
+{
+	return choice < 200 ? 1 + choice % 64 : TEXT_BLOCK_SIZE;
+}
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
 	static int in_fd = memory_file("stdin");
 	static int out_fd = memory_file("stdout");
 	static int err_fd = memory_file("stderr");
-	if (size < 2)
+	if (size < 4)
 		return 0;
 	int mode = data[0] % 3;
-	std::string input = repeated(data + 2, size - 2, 1 + data[1]);
+	std::size_t read_size = block_size(data[1]);
+	std::size_t write_capacity = block_size(data[2]);
+	std::string input = repeated(data + 4, size - 4, 1 + data[3]);
 
 	set_contents(in_fd, input);
 	set_contents(out_fd, "");
@@ -31,7 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 	char half[] = "-H";
 	char full[] = "-Z";
 	char *argv[] = {program, mode == 1 ? half : full, nullptr};
-	int status = run_pagecast(mode == 0 ? 1 : 2, argv, in_fd, out_fd, err_fd);
+	RunStreams streams = {in_fd, out_fd, err_fd, read_size, write_capacity};
+	int status = run_pagecast(mode == 0 ? 1 : 2, argv, &streams);
 
 	std::string expected;
 	for (const std::string &line : text_stream_lines(input)) {
@@ -44,6 +58,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 		expected = "<HTML><HEAD></HEAD><BODY>\n<nobr>\n" + expected + "<br></nobr>\n</BODY></HTML>\n";
 	FUZZ_CHECK(status == 0);
 	FUZZ_CHECK(contents(err_fd).empty());
-	FUZZ_CHECK(contents(out_fd) == with_crlf(expected));
+	std::string out = contents(out_fd);
+	FUZZ_CHECK(out == with_crlf(expected));
+	if (is_valid_sjis(text_stream_bytes(input)))
+		FUZZ_CHECK(is_valid_sjis(out));
 	return 0;
 }

@@ -1,49 +1,72 @@
 // SPDX-License-Identifier: MIT
+// The cell rules, judged by what whole runs write: each case goes through
+// the real scanner at every block size in block_sizes(), so that a field
+// met at any block edge comes out as it does whole.
 
 #include <gtest/gtest.h>
 
-#include <cstring>
+#include <cstdio>
 #include <string>
+#include <utility>
+#include <vector>
 
-#include "gridcast/cell_format.h"
-#include "line_fixture.h"
+#include "gridcast/run.h"
+#include "run_fixture.h"
 
 namespace {
 
-FieldText field;
-NumericField numeric;
-NumberText number;
+struct Column {
+	char letter;
+	std::size_t width;
+};
 
-std::string rest_of_line(const LineCursor &cursor)
+// The cells of the first row that gridcast makes of `line` with these
+// columns, the same at every block size.
+std::vector<std::string> cells_of(const std::vector<Column> &columns, const std::string &line)
 {
-	return bytes_of(cursor.bytes + cursor.pos, cursor.length - cursor.pos);
+	char path[] = "/tmp/cell_format_test.XXXXXX";
+	int fd = mkstemp(path);
+	std::string parameters;
+	for (const Column &c : columns)
+		parameters += c.letter + std::to_string(c.width) + "\n";
+	EXPECT_EQ(write(fd, parameters.data(), parameters.size()), static_cast<ssize_t>(parameters.size()));
+	close(fd);
+
+	std::string first;
+	for (std::size_t block : block_sizes()) {
+		RunResult r = run_on(run_gridcast, {"gridcast", path}, line + "\n", block);
+		EXPECT_EQ(r.status, 0);
+		if (first.empty())
+			first = r.out;
+		EXPECT_EQ(r.out, first) << "at blocks of " << block;
+	}
+	unlink(path);
+
+	std::vector<std::string> cells;
+	std::size_t at = first.find("<tr bgcolor=\"#CCFFFF\">") + 22;
+	for (const Column &c : columns) {
+		std::string tag = c.letter == 'N' ? "<td nowrap align=\"right\">" : "<td nowrap>";
+		EXPECT_EQ(first.compare(at, tag.size(), tag), 0);
+		at += tag.size();
+		cells.push_back(first.substr(at, c.width));
+		at += c.width;
+		EXPECT_EQ(first.compare(at, 5, "</td>"), 0);
+		at += 5;
+	}
+	EXPECT_EQ(first.compare(at, 7, "</tr>\r\n"), 0);
+	return cells;
 }
 
-// A cursor over the whole of `text`, which must outlive it.
-LineCursor cursor_on(const std::string &text)
+std::string padded(const std::string &text, std::size_t width)
 {
-	LineCursor cursor;
-	start_cursor_on_bytes(&cursor, reinterpret_cast<const unsigned char *>(text.data()), text.size());
-	return cursor;
-}
-LineCursor cursor_on(std::string &&) = delete;
-
-// The cell a fit writes, checked to end at its width.
-template <typename Source>
-std::string fitted(void (*fit)(const Source *, int, unsigned char *), const Source *source, int width)
-{
-	static unsigned char cell[MAX_WIDTH + 1];
-	std::memset(cell, 0xEE, sizeof cell);
-	fit(source, width, cell);
-	EXPECT_EQ(cell[width], 0xEE);
-	return bytes_of(cell, static_cast<std::size_t>(width));
+	return text + std::string(width - text.size(), ' ');
 }
 
 struct CharacterCase {
 	std::string line;
-	int width;
+	std::size_t width;
 	std::string cell;
-	std::string rest;	// what the cursor has left of the line
+	std::string rest;	// what the next column takes of the line
 };
 
 TEST(CharacterCell, ScanAndFit)
@@ -61,6 +84,9 @@ TEST(CharacterCell, ScanAndFit)
 	    {",", 3, "   ", ""},
 	    {"\x93\xFA\x96\x7B", 4, "\x93\xFA\x96\x7B", ""},
 	    {"\x93\xFA\x96\x7B", 3, "\x93\xFA ", ""},
+	    {"a\x93\xFA", 2, "a ", ""},
+	    {"ab\x82\xA0" "c", 3, "ab ", ""},
+	    {"\x93\xFA", 1, " ", ""},
 	    // A whole character that ends at the cut stays whole, whatever its
 	    // second byte; only a cut inside one leaves a blank.
 	    {"\x96\x7B\x93\xFA", 4, "\x96\x7B\x93\xFA", ""},
@@ -69,90 +95,84 @@ TEST(CharacterCell, ScanAndFit)
 	    {"12\x8C\x8E" "20\x93\xFA", 7, "12\x8C\x8E" "20 ", ""},
 	    {"\x88\x81\x88\x81", 2, "\x88\x81", ""},
 	    {"\x88\x81\x88\x81", 3, "\x88\x81 ", ""},
-	    {"a\x93\xFA", 2, "a ", ""},
-	    {"ab\x82\xA0" "c", 3, "ab ", ""},
-	    {"\x93\xFA", 1, " ", ""},
 	    // The second byte of a double-byte character is never a comma or quote.
 	    {"\x81,x,y", 4, "\x81,x ", "y"},
 	    {"\x81\"x", 4, "\x81\"x ", ""},
-	    // A lone lead byte at the end of the line stays in the field.
+	    // A lone lead byte at the end of the line stays in the field, and is
+	    // half a character where the cut falls on it.
 	    {"ab\x82", 4, "ab\x82 ", ""},
 	    {"ab\x82", 3, "ab ", ""},
 	    {"ab\x93", 5, "ab\x93  ", ""},
+	    // Carriage returns go wherever they stand, inside a character too.
+	    {"a\r\x82\r\xA0\rb,\rc", 5, "a\x82\xA0" "b ", "c"},
 	};
 	for (const CharacterCase &c : cases) {
 		SCOPED_TRACE(c.line);
-		LineCursor cursor = cursor_on(c.line);
-		scan_character_field(&cursor, &field);
-		EXPECT_EQ(fitted(fit_character_cell, &field, c.width), c.cell);
-		EXPECT_EQ(rest_of_line(cursor), c.rest);
+		std::vector<std::string> cells = cells_of({{'C', c.width}, {'C', 12}}, c.line);
+		EXPECT_EQ(cells[0], c.cell);
+		EXPECT_EQ(cells[1], padded(c.rest, 12));
 	}
 }
 
-TEST(CharacterCell, CursorAtEndGivesEmptyFieldsAfterwards)
+TEST(CharacterCell, AShortLineGivesEmptyFieldsAfterwards)
 {
-	const std::string text = "a,b";
-	LineCursor cursor = cursor_on(text);
-	const char *expected[] = {"a", "b", "", ""};
-	for (const char *text : expected) {
-		scan_character_field(&cursor, &field);
-		EXPECT_EQ(bytes_of(field.bytes, field.length), text);
-	}
+	EXPECT_EQ(cells_of({{'C', 2}, {'C', 2}, {'N', 2}, {'C', 2}}, "a,b"),
+		  (std::vector<std::string>{"a ", "b ", "  ", "  "}));
 }
 
 struct NumericCase {
 	std::string field;
-	std::size_t integer_count;
-	std::string number;
+	std::string number;	// the number text: its sign position and grouping
 	std::string cell;	// at width 10
 };
 
-TEST(NumericCell, ScanGroupAndFitAtWidthTen)
+TEST(NumericCell, ScanGroupAndFit)
 {
 	const NumericCase cases[] = {
-	    {"1", 1, " 1", "         1"},
-	    {"12", 2, " 12", "        12"},
-	    {"123", 3, " 123", "       123"},
-	    {"1234", 4, " 1,234", "     1,234"},
-	    {"12345", 5, " 12,345", "    12,345"},
-	    {"123456", 6, " 123,456", "   123,456"},
-	    {"1234567", 7, " 1,234,567", " 1,234,567"},
-	    {"12345678", 8, " 12,345,678", "##########"},
-	    {"-1234.5", 4, "-1,234.5", "  -1,234.5"},
-	    {"1234.5678", 4, " 1,234.5678", "##########"},
-	    {"1e5", 3, " 1e5", "       1e5"},
-	    {"12345e2", 7, " 12345e2", "   12345e2"},
-	    {"-1", 1, "-1", "        -1"},
-	    {"", 0, " ", "          "},
-	    {"-", 0, "-", "         -"},
-	    {"--5", 1, "-5", "        -5"},
-	    {".-5", 0, "-.5", "       -.5"},
-	    {"1-2", 2, " 1-2", "       1-2"},
-	    {"12-34", 4, " 1,2-34", "    1,2-34"},
-	    {"+1234", 5, " +1,234", "    +1,234"},
-	    {"0001234", 7, " 0,001,234", " 0,001,234"},
-	    {"1.234.5", 1, " 1.234.5", "   1.234.5"},
-	    {"\"1234\"", 6, " \"12,34\"", "   \"12,34\""},
-	    {"12 345", 6, " 12 ,345", "   12 ,345"},
+	    {"1", " 1", "         1"},
+	    {"12", " 12", "        12"},
+	    {"123", " 123", "       123"},
+	    {"1234", " 1,234", "     1,234"},
+	    {"12345", " 12,345", "    12,345"},
+	    {"123456", " 123,456", "   123,456"},
+	    {"1234567", " 1,234,567", " 1,234,567"},
+	    {"12345678", " 12,345,678", "##########"},
+	    {"-1234.5", "-1,234.5", "  -1,234.5"},
+	    {"1234.5678", " 1,234.5678", "##########"},
+	    {"1e5", " 1e5", "       1e5"},
+	    {"12345e2", " 12345e2", "   12345e2"},
+	    {"-1", "-1", "        -1"},
+	    {"", " ", "          "},
+	    {"-", "-", "         -"},
+	    {"--5", "-5", "        -5"},
+	    {".-5", "-.5", "       -.5"},
+	    {"1-2", " 1-2", "       1-2"},
+	    {"12-34", " 1,2-34", "    1,2-34"},
+	    {"+1234", " +1,234", "    +1,234"},
+	    {"0001234", " 0,001,234", " 0,001,234"},
+	    {"1.234.5", " 1.234.5", "   1.234.5"},
+	    {"\"1234\"", " \"12,34\"", "   \"12,34\""},
+	    {"12 345", " 12 ,345", "   12 ,345"},
 	    // A double-byte character is one place; its second byte is no
 	    // exponent letter and no comma, and no comma goes inside it.
-	    {"\x83\x45", 1, " \x83\x45", "        \x83\x45"},
-	    {"\x90\xBF\x8B\x81\x8A\x7A", 3, " \x90\xBF\x8B\x81\x8A\x7A", "    \x90\xBF\x8B\x81\x8A\x7A"},
-	    {"\x82\x50\x82\x51\x82\x52\x82\x53", 4, " \x82\x50,\x82\x51\x82\x52\x82\x53",
+	    {"\x83\x45", " \x83\x45", "        \x83\x45"},
+	    {"\x90\xBF\x8B\x81\x8A\x7A", " \x90\xBF\x8B\x81\x8A\x7A", "    \x90\xBF\x8B\x81\x8A\x7A"},
+	    {"\x82\x50\x82\x51\x82\x52\x82\x53", " \x82\x50,\x82\x51\x82\x52\x82\x53",
 	     " \x82\x50,\x82\x51\x82\x52\x82\x53"},
-	    {"\x83\x45" "1234", 5, " \x83\x45" "1,234", "   \x83\x45" "1,234"},
-	    {"-\x93\xFA-12", 3, "-\x93\xFA-12", "    -\x93\xFA-12"},
-	    {"1234\x93", 5, " 12,34\x93", "    12,34\x93"},	// a lone lead byte is one place
-	    {"\x93,5", 2, " \x93,5", "       \x93,5"},	// 2C after a lead byte is its second byte
+	    {"\x83\x45" "1234", " \x83\x45" "1,234", "   \x83\x45" "1,234"},
+	    {"-\x93\xFA-12", "-\x93\xFA-12", "    -\x93\xFA-12"},
+	    {"1234\x93", " 12,34\x93", "    12,34\x93"},	// a lone lead byte is one place
+	    {"\x93,5", " \x93,5", "       \x93,5"},	// 2C after a lead byte is its second byte
+	    {"1\r2\r3\r4", " 1,234", "     1,234"},
 	};
 	for (const NumericCase &c : cases) {
 		SCOPED_TRACE(c.field);
-		LineCursor cursor = cursor_on(c.field);
-		scan_numeric_field(&cursor, &numeric);
-		EXPECT_EQ(numeric.integer_count, c.integer_count);
-		group_thousands(&numeric, &number);
-		EXPECT_EQ(bytes_of(number.bytes, number.length), c.number);
-		EXPECT_EQ(fitted(fit_numeric_cell, &number, 10), c.cell);
+		std::size_t n = c.number.size();
+		EXPECT_EQ(cells_of({{'N', 10}}, c.field)[0], c.cell);
+		EXPECT_EQ(cells_of({{'N', n}}, c.field)[0], c.number);	// it fits exactly
+		if (n > 1) {
+			EXPECT_EQ(cells_of({{'N', n - 1}}, c.field)[0], std::string(n - 1, '#'));
+		}
 	}
 }
 
@@ -160,7 +180,7 @@ TEST(NumericCell, WidthDecidesBetweenNumberAndFill)
 {
 	const struct {
 		std::string field;
-		int width;
+		std::size_t width;
 		const char *cell;
 	} cases[] = {
 	    {"1234", 4, "####"}, {"1234", 5, "#####"}, {"1234", 6, " 1,234"}, {"1234", 7, "  1,234"},
@@ -168,53 +188,30 @@ TEST(NumericCell, WidthDecidesBetweenNumberAndFill)
 	};
 	for (const auto &c : cases) {
 		SCOPED_TRACE(c.field + " at " + std::to_string(c.width));
-		LineCursor cursor = cursor_on(c.field);
-		scan_numeric_field(&cursor, &numeric);
-		group_thousands(&numeric, &number);
-		EXPECT_EQ(fitted(fit_numeric_cell, &number, c.width), c.cell);
+		EXPECT_EQ(cells_of({{'N', c.width}}, c.field)[0], c.cell);
 	}
 }
 
 TEST(NumericCell, CommaAlwaysEndsTheFieldEvenInQuotes)
 {
-	const struct {
-		std::string line;
-		const char *number;
-		const char *rest;
-	} cases[] = {
-	    {"1,234", " 1", "234"},
-	    {"\"1,234\",5", " \"1", "234\",5"},
-	};
-	for (const auto &c : cases) {
-		SCOPED_TRACE(c.line);
-		LineCursor cursor = cursor_on(c.line);
-		scan_numeric_field(&cursor, &numeric);
-		group_thousands(&numeric, &number);
-		EXPECT_EQ(bytes_of(number.bytes, number.length), c.number);
-		EXPECT_EQ(rest_of_line(cursor), c.rest);
-	}
+	EXPECT_EQ(cells_of({{'N', 4}, {'C', 8}}, "1,234"), (std::vector<std::string>{"   1", "234     "}));
+	EXPECT_EQ(cells_of({{'N', 4}, {'C', 8}}, "\"1,234\",5"), (std::vector<std::string>{"  \"1", "234,5   "}));
 }
 
 // Fields and widths past 255 bytes follow the same rules.
 TEST(WideCells, LongFieldsFitWideColumns)
 {
-	std::string digits(300, '7');
-	LineCursor cursor = cursor_on(digits);
-	scan_numeric_field(&cursor, &numeric);
-	group_thousands(&numeric, &number);
-	ASSERT_EQ(number.length, 1u + 300 + 99);
 	std::string grouped = " ";
 	for (int group = 0; group < 99; group++)
 		grouped += "777,";
 	grouped += "777";
-	EXPECT_EQ(fitted(fit_numeric_cell, &number, 400), grouped);
-	EXPECT_EQ(fitted(fit_numeric_cell, &number, 399), std::string(399, '#'));
+	std::string digits(300, '7');
+	EXPECT_EQ(cells_of({{'N', 400}}, digits)[0], grouped);
+	EXPECT_EQ(cells_of({{'N', 399}}, digits)[0], std::string(399, '#'));
 
 	std::string text = std::string(299, 'x') + "\x93\xFA";
-	cursor = cursor_on(text);
-	scan_character_field(&cursor, &field);
-	EXPECT_EQ(fitted(fit_character_cell, &field, 300), std::string(299, 'x') + " ");
-	EXPECT_EQ(fitted(fit_character_cell, &field, MAX_WIDTH), text + std::string(MAX_WIDTH - 301, ' '));
+	EXPECT_EQ(cells_of({{'C', 300}}, text)[0], std::string(299, 'x') + " ");
+	EXPECT_EQ(cells_of({{'C', 32767}}, text)[0], text + std::string(32767 - 301, ' '));
 }
 
 } // namespace

@@ -6,7 +6,7 @@
 #include <unistd.h>
 
 #include "gridcast/parameter_file.h"
-#include "line_fixture.h"
+#include "run_fixture.h"
 
 namespace {
 

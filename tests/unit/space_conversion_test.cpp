@@ -1,32 +1,41 @@
 // SPDX-License-Identifier: MIT
+// The space conversions, judged by what whole runs write in each mode, at
+// every block size in block_sizes().
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
-#include "line_fixture.h"
-#include "pagecast/space_conversion.h"
+#include "pagecast/run.h"
+#include "run_fixture.h"
 
 namespace {
 
-using Pass = std::size_t (*)(const unsigned char *, std::size_t, unsigned char *, bool);
-
-// Runs a pass over a whole line and checks that it kept the length.
-std::string whole_line(Pass pass, const std::string &src)
+// What pagecast writes for the one input line in the mode, the same at
+// every block size; without the line end it adds.
+std::string converted(const char *option, const std::string &line)
 {
-	unsigned char dst[64];
-	std::size_t n = pass(reinterpret_cast<const unsigned char *>(src.data()), src.size(), dst, true);
-	EXPECT_EQ(n, src.size());
-	return bytes_of(dst, n);
+	std::string first;
+	for (std::size_t block : block_sizes()) {
+		RunResult r = run_on(run_pagecast, {"pagecast", option}, line + "\n", block);
+		EXPECT_EQ(r.status, 0);
+		EXPECT_EQ(r.err, "");
+		if (block == block_sizes().front())
+			first = r.out;
+		EXPECT_EQ(r.out, first) << "at blocks of " << block;
+	}
+	EXPECT_EQ(first.substr(first.size() - 2), "\r\n");
+	return first.substr(0, first.size() - 2);
 }
 
 struct PassCase {
 	std::string line;
-	std::string half;	// pass one
-	std::string full;	// pass one, then pass two
+	std::string half;	// -H
+	std::string full;	// -Z, and the page
 };
 
-TEST(SpaceConversion, BothPassesOnWholeLines)
+TEST(SpaceConversion, BothModes)
 {
 	const PassCase cases[] = {
 	    {"a  b", "a  b", "a\x81\x40" "b"},
@@ -46,46 +55,32 @@ TEST(SpaceConversion, BothPassesOnWholeLines)
 	    {"", "", ""},
 	    {"a\tb\t\tc", "a\tb\t\tc", "a\tb\t\tc"},
 	    // One-byte characters: 0x80, katakana 0xA0-0xDF, 0xFD-0xFF.
-	    {"\x80  \xB1  \xFD  \xFF", "\x80  \xB1  \xFD  \xFF",
-	     "\x80\x81\x40\xB1\x81\x40\xFD\x81\x40\xFF"},
+	    {"\x80  \xB1  \xFD  \xFF", "\x80  \xB1  \xFD  \xFF", "\x80\x81\x40\xB1\x81\x40\xFD\x81\x40\xFF"},
 	    // A lone lead byte at the end of the line is copied.
 	    {"  \x81", "  \x81", "\x81\x40\x81"},
 	    {"\x81\x40\xE0", "  \xE0", "\x81\x40\xE0"},
+	    // Carriage returns go wherever they stand: inside a run, inside a
+	    // full-width space, between a lead byte and its second byte.
+	    {" \r \r\x81\r\x40 x", "     x", "\x81\x40\x81\x40 x"},
+	    {"\x82\r  ", "\x82  ", "\x82  "},
+	    // Long runs, and long lines of ordinary text, past any short copy.
+	    {std::string(101, ' ') + "x", std::string(101, ' ') + "x",
+	     [] { std::string s; for (int i = 0; i < 50; i++) s += "\x81\x40"; return s + " x"; }()},
+	    {std::string(40, 'x') + "\x81\x40" + std::string(40, 'y'), std::string(40, 'x') + "  " + std::string(40, 'y'),
+	     std::string(40, 'x') + "\x81\x40" + std::string(40, 'y')},
 	};
 	for (const PassCase &c : cases) {
 		SCOPED_TRACE(c.line);
-		EXPECT_EQ(whole_line(to_half_width_spaces, c.line), c.half);
-		EXPECT_EQ(whole_line(to_full_width_spaces, c.half), c.full);
+		EXPECT_EQ(converted("-H", c.line), c.half);
+		EXPECT_EQ(converted("-Z", c.line), c.full);
+		EXPECT_EQ(c.half.size(), c.line.size() - static_cast<std::size_t>(std::count(c.line.begin(), c.line.end(), '\r')));
 	}
 }
 
-// A piece of a longer line leaves a last byte that could combine with the
-// next piece's first byte.
-TEST(SpaceConversion, PiecesHoldBackWhatTheNextPieceDecides)
+TEST(SpaceConversion, ANulEndsTheLinesText)
 {
-	const struct {
-		Pass pass;
-		std::string piece;
-		std::size_t converted;
-	} cases[] = {
-	    {to_half_width_spaces, "ab\x81", 2},
-	    {to_half_width_spaces, "a\x81\x40", 3},
-	    {to_half_width_spaces, "ab ", 3},
-	    {to_half_width_spaces, "\x93\x81", 2},
-	    {to_full_width_spaces, "a ", 1},
-	    {to_full_width_spaces, "a  ", 3},
-	    {to_full_width_spaces, "a   ", 3},
-	    {to_full_width_spaces, "a\x82", 1},
-	    {to_full_width_spaces, "\x82 ", 2},
-	    {to_full_width_spaces, "ab", 2},
-	};
-	for (const auto &c : cases) {
-		SCOPED_TRACE(c.piece);
-		unsigned char dst[16];
-		EXPECT_EQ(c.pass(reinterpret_cast<const unsigned char *>(c.piece.data()), c.piece.size(), dst,
-				 false),
-			  c.converted);
-	}
+	EXPECT_EQ(converted("-Z", std::string("a \x82\0  b", 7)), "a \x82");
+	EXPECT_EQ(converted("-H", std::string("\x81\x40\x81\0\x40", 5)), "  \x81");
 }
 
 } // namespace
