@@ -17,7 +17,9 @@ constexpr unsigned char QUOTE = '"';
 // double-byte character, whose second byte would lie past the cut; a
 // character must begin at p. The bytes come from the input block, which
 // may be read past its end.
-void take_character_bytes(TableScan *scan, const unsigned char *p, std::size_t n, std::size_t width)
+// It runs for every stretch of every field, so it is kept inline.
+[[gnu::always_inline]] inline void take_character_bytes(TableScan *scan, const unsigned char *p, std::size_t n,
+							 std::size_t width)
 {
 	std::size_t room = width - scan->cell_used;
 	if (n < room) {
@@ -37,7 +39,7 @@ void take_character_bytes(TableScan *scan, const unsigned char *p, std::size_t n
 
 const unsigned char *scan_character_field(TableScan *scan, const unsigned char *p, const unsigned char *end)
 {
-	const std::size_t width = scan->layout->widths[scan->cell];
+	std::size_t width = scan->layout->widths[scan->cell];
 	while (p < end) {
 		if (scan->pending_lead) {
 			// The second byte of a double-byte character, whatever its value;
@@ -81,7 +83,11 @@ const unsigned char *scan_character_field(TableScan *scan, const unsigned char *
 		case COMMA:
 			if (!scan->quoted) {
 				end_field(scan);
-				return p;
+				// A character field that follows goes on in this loop.
+				if (scan->skipping || scan->layout->kinds[scan->cell] != CHARACTER_CELL)
+					return p;
+				width = scan->layout->widths[scan->cell];
+				continue;
 			}
 			take_character_bytes(scan, c, 1, width);
 			break;

@@ -14,6 +14,9 @@ void begin_field(TableScan *scan)
 	scan->quoted = false;
 	scan->pending_lead = false;
 	scan->cell_used = 0;
+	keep_row_template(&scan->row, scan->layout->cell_offsets[scan->cell]);
+	if (scan->layout->kinds[scan->cell] != NUMERIC_CELL)
+		return;
 	NumericField *numeric = &scan->numeric;
 	numeric->sign = ' ';
 	numeric->length = 0;
@@ -22,7 +25,6 @@ void begin_field(TableScan *scan)
 	numeric->has_double_byte = false;
 	numeric->started = false;
 	numeric->past_point = false;
-	keep_row_template(&scan->row, scan->layout->cell_offsets[scan->cell]);
 }
 
 // A field has ended: at its comma, at the end of the line or at a NUL.

@@ -297,8 +297,9 @@ inline void write_fast_full_width_spaces(PageScan *scan, FastOutput *f, std::siz
 	static const unsigned char spaces[SHORT_COPY] = {
 	    0x81, 0x40, 0x81, 0x40, 0x81, 0x40, 0x81, 0x40, 0x81, 0x40, 0x81, 0x40, 0x81, 0x40, 0x81, 0x40,
 	    0x81, 0x40, 0x81, 0x40, 0x81, 0x40, 0x81, 0x40, 0x81, 0x40, 0x81, 0x40, 0x81, 0x40, 0x81, 0x40};
-	if (2 * n <= SHORT_COPY && static_cast<std::size_t>(f->limit - f->o) >= 2 * SHORT_COPY) {
-		std::memcpy(f->o, spaces, SHORT_COPY);
+	if (2 * n + SHORT_COPY <= static_cast<std::size_t>(f->limit - f->o)) {
+		for (std::size_t done = 0; done < 2 * n; done += SHORT_COPY)
+			std::memcpy(f->o + done, spaces, SHORT_COPY);
 		f->o += 2 * n;
 	} else {
 		sync_output(f);
@@ -357,9 +358,11 @@ const unsigned char *fast_full_width(PageScan *scan, const unsigned char *p, con
 			if (!odd)
 				continue;
 			// The run ends here, unless what follows may still carry it
-			// on: the next block, a CR, or a lead byte whose second byte
-			// lies behind one of them.
-			if (p == end || *p == CR || (is_sjis_lead_byte(*p) && (end - p < 2 || p[1] == CR))) {
+			// on: the next block, a CR that is not a line end's, or a lead
+			// byte whose second byte lies behind one of them.
+			bool line_end = end - p >= 2 && p[0] == CR && p[1] == LF;
+			if (p == end || (*p == CR && !line_end) ||
+			    (is_sjis_lead_byte(*p) && (end - p < 2 || p[1] == CR))) {
 				scan->pending_space = true;
 				break;
 			}
@@ -409,12 +412,13 @@ const unsigned char *fast_half_width(PageScan *scan, const unsigned char *p, con
 				// A full-width space, and any that follow it.
 				std::size_t n = 1 + span_of_pair(c + 1, end, FULL_WIDTH_SPACE_LEAD, FULL_WIDTH_SPACE_TRAIL);
 				f.o--;
-				if (2 * n > SHORT_COPY) {
+				if (2 * n + SHORT_COPY > static_cast<std::size_t>(f.limit - f.o)) {
 					sync_output(&f);
 					fill_bytes(scan->out, SPACE, 2 * n);
 					f = fast_output(scan->out);
 				} else {
-					std::memset(f.o, SPACE, SHORT_COPY);
+					for (std::size_t done = 0; done < 2 * n; done += SHORT_COPY)
+						std::memset(f.o + done, SPACE, SHORT_COPY);
 					f.o += 2 * n;
 				}
 				p = start = c + 1 + 2 * (n - 1);
