@@ -13,12 +13,17 @@ trap 'rm -rf "$scratch"' EXIT
 prefix=$scratch/prefix
 
 "$cmake" -S "$source" -B "$scratch/build" -DBUILD_TESTING=OFF -DCMAKE_CXX_COMPILER="$cxx" >/dev/null
-"$cmake" --build "$scratch/build" -j 4 --target gridcast pagecast >/dev/null
+"$cmake" --build "$scratch/build" -j 4 >/dev/null
 "$cmake" --install "$scratch/build" --prefix "$prefix" >/dev/null
-for file in bin/gridcast bin/pagecast share/man/man1/gridcast.1 share/man/man1/pagecast.1 \
-	share/doc/sjiscast/LICENSE share/doc/sjiscast/README.md; do
+for file in bin/gridcast bin/pagecast share/doc/sjiscast/LICENSE share/doc/sjiscast/README.md; do
 	[ -f "$prefix/$file" ] || { echo "not installed: $file"; exit 1; }
 done
+for page in gridcast pagecast; do	# compressed where gzip is at hand
+	[ -f "$prefix/share/man/man1/$page.1.gz" ] || [ -f "$prefix/share/man/man1/$page.1" ] ||
+		{ echo "not installed: the manual page of $page"; exit 1; }
+done
+MANPATH=$prefix/share/man man -w gridcast >/dev/null 2>&1 || ! command -v man >/dev/null ||
+	{ echo "man does not find the installed page"; exit 1; }
 grep -qx "$prefix/bin/gridcast" "$scratch/build/install_manifest.txt" ||
 	{ echo "the manifest does not list bin/gridcast"; exit 1; }
 

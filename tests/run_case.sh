@@ -12,16 +12,28 @@
 #   stdout   the expected standard output (default: empty)
 #   stderr   the expected standard error (default: empty)
 #   status   the expected exit status (default: 0)
-#   requires commands that cmd needs besides the programs, one a line; where
-#            one is missing the case is skipped (exit status 77)
+#   requires commands that cmd needs besides the programs, or files (a line
+#            that begins with /), one a line; where one is missing the case
+#            is skipped (exit status 77)
+#   skip-on-windows, skip-on-unix
+#            the reason why the case means nothing on that system; it is
+#            skipped where SJISCAST_PLATFORM names it (default: unix)
 # Any other file in CASE_DIR (a parameter file, say) is there for cmd to use.
 set -u
 
 case_dir=$1
 shift
+platform=${SJISCAST_PLATFORM:-unix}
+if [ -f "$case_dir/skip-on-$platform" ]; then
+	echo "skipped on $platform: $(cat "$case_dir/skip-on-$platform")"
+	exit 77
+fi
 if [ -f "$case_dir/requires" ]; then
 	while read -r tool; do
-		command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
+		case $tool in
+		/*) [ -e "$tool" ] || { echo "skipped: $tool is not here"; exit 77; } ;;
+		*) command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; } ;;
+		esac
 	done <"$case_dir/requires"
 fi
 for bin in "$@"; do PATH="$bin:$PATH"; done
