@@ -9,31 +9,6 @@
 
 namespace {
 
-void begin_field(TableScan *scan)
-{
-	scan->quoted = false;
-	scan->pending_lead = false;
-	scan->cell_used = 0;
-	keep_row_template(&scan->row, scan->layout->cell_offsets[scan->cell]);
-	if (scan->layout->kinds[scan->cell] != NUMERIC_CELL)
-		return;
-	NumericField *numeric = &scan->numeric;
-	numeric->sign = ' ';
-	numeric->length = 0;
-	numeric->integer_count = 0;
-	numeric->has_exponent = false;
-	numeric->has_double_byte = false;
-	numeric->started = false;
-	numeric->past_point = false;
-}
-
-// A field has ended: at its comma, at the end of the line or at a NUL.
-void finish_field(TableScan *scan)
-{
-	if (scan->layout->kinds[scan->cell] == NUMERIC_CELL)
-		fit_numeric_cell(scan);
-}
-
 void start_line(TableScan *scan)
 {
 	start_table_row(&scan->row);
@@ -51,15 +26,6 @@ void start_table_scan(TableScan *scan, const RowLayout *layout, TextWriter *out)
 	scan->layout = layout;
 	scan->in_line = false;
 	start_row_output(&scan->row, out, layout);
-}
-
-void end_field(TableScan *scan)
-{
-	finish_field(scan);
-	if (++scan->cell == scan->layout->cell_count)
-		scan->skipping = true;	// fields behind the last cell are never read
-	else
-		begin_field(scan);
 }
 
 void end_line_text(TableScan *scan)

@@ -49,8 +49,46 @@ void scan_table_block(TableScan *scan, const unsigned char *p, const unsigned ch
 // line too.
 void finish_table_scan(TableScan *scan);
 
-// The field and line transitions, for the field scanners.
-void end_field(TableScan *scan);	// at a comma that ends the field
+// Writes a numeric field's cell when the field ends (cell_format.h).
+void fit_numeric_cell(TableScan *scan);
+
+// The field and line transitions, for the field scanners; the field's are
+// inline, since they come between every two fields.
+inline void begin_field(TableScan *scan)
+{
+	scan->quoted = false;
+	scan->pending_lead = false;
+	scan->cell_used = 0;
+	keep_row_template(&scan->row, scan->layout->cell_offsets[scan->cell]);
+	if (scan->layout->kinds[scan->cell] != NUMERIC_CELL)
+		return;
+	NumericField *numeric = &scan->numeric;
+	numeric->sign = ' ';
+	numeric->length = 0;
+	numeric->integer_count = 0;
+	numeric->has_exponent = false;
+	numeric->has_double_byte = false;
+	numeric->started = false;
+	numeric->past_point = false;
+}
+
+// A field has ended: at its comma, at the end of the line or at a NUL.
+inline void finish_field(TableScan *scan)
+{
+	if (scan->layout->kinds[scan->cell] == NUMERIC_CELL)
+		fit_numeric_cell(scan);
+}
+
+// At a comma that ends the field.
+inline void end_field(TableScan *scan)
+{
+	finish_field(scan);
+	if (++scan->cell == scan->layout->cell_count)
+		scan->skipping = true;	// fields behind the last cell are never read
+	else
+		begin_field(scan);
+}
+
 void end_line(TableScan *scan);		// at the line feed
 void end_line_text(TableScan *scan);	// at a NUL: the line's text ends here
 
