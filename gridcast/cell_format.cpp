@@ -158,10 +158,10 @@ const unsigned char *scan_numeric_field(TableScan *scan, const unsigned char *p,
 			// Digits, the bulk of most numbers, a run at a time.
 			std::size_t n = span_of_digits(p, end);
 			if (n > 0) {
-				// The text has 16 bytes of room past any kept byte, and
-				// the input block may be read past its end.
-				if (length < room && n <= 16)
-					std::memcpy(text + length, p, 16);
+				// The text has SHORT_COPY bytes of room past any kept
+				// byte, and the input block may be read past its end.
+				if (length < room && n <= SHORT_COPY)
+					std::memcpy(text + length, p, SHORT_COPY);
 				else if (length < room)
 					std::memcpy(text + length, p, n < room - length ? n : room - length);
 				length += n;

@@ -21,7 +21,7 @@ struct NumericField {
 	bool has_double_byte;		// a lead byte has come, so places and bytes differ
 	bool started;			// a byte other than a minus sign or a point has come
 	bool past_point;
-	unsigned char text[MAX_WIDTH + 16];	// the text's first bytes, as many as the cell can show
+	unsigned char text[MAX_WIDTH + SHORT_COPY];	// the text's first bytes, as many as the cell can show
 };
 
 // The whole state across block edges: the row being written and its cell,

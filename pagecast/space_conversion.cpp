@@ -272,6 +272,20 @@ inline bool fast_line_end(PageScan *scan, FastOutput *f, const unsigned char *c,
 	return true;
 }
 
+// A CR or LF at c inside a fast pass: a lone CR is dropped, a line end
+// (LF, or CR LF) ends the line. Returns where the pass goes on, and sets
+// *go_on to whether it can.
+inline const unsigned char *fast_line_break(PageScan *scan, FastOutput *f, const unsigned char *c,
+					    const unsigned char *end, bool *go_on)
+{
+	*go_on = true;
+	if (*c == CR && (c + 1 == end || c[1] != LF))
+		return c + 1;
+	c += *c == CR;
+	*go_on = fast_line_end(scan, f, c, end);
+	return c + 1;
+}
+
 // Where a pass stops after whole steps, p may fall just behind a lead byte
 // that begins a character: it is taken back from the output and held, so
 // that the careful pass starts on a character.
@@ -369,18 +383,14 @@ const unsigned char *fast_full_width(PageScan *scan, const unsigned char *p, con
 			*f.o++ = SPACE;
 			continue;
 		}
-		if (*c == CR && (c + 1 == end || c[1] != LF)) {
-			p = start = c + 1;
-			continue;
-		}
-		c += *c == CR;
-		if (*c != LF) {	// NUL: the line's text ends
+		if (*c == 0) {	// the line's text ends
 			sync_output(&f);
 			end_line_text(scan);
 			return c + 1;
 		}
-		p = start = c + 1;
-		if (!fast_line_end(scan, &f, c, end))
+		bool go_on;
+		p = start = fast_line_break(scan, &f, c, end, &go_on);
+		if (!go_on)
 			break;
 	}
 	hold_open_lead(scan, &f, start, p);
@@ -434,18 +444,14 @@ const unsigned char *fast_half_width(PageScan *scan, const unsigned char *p, con
 			sync_output(&f);
 			return c;
 		}
-		if (*c == CR && (c + 1 == end || c[1] != LF)) {
-			p = start = c + 1;
-			continue;
-		}
-		c += *c == CR;
-		if (*c != LF) {
+		if (*c == 0) {	// the line's text ends
 			sync_output(&f);
 			end_line_text(scan);
 			return c + 1;
 		}
-		p = start = c + 1;
-		if (!fast_line_end(scan, &f, c, end))
+		bool go_on;
+		p = start = fast_line_break(scan, &f, c, end, &go_on);
+		if (!go_on)
 			break;
 	}
 	hold_open_lead(scan, &f, start, p);
