@@ -56,6 +56,18 @@ inline std::size_t span_of_digits_portable(const unsigned char *p, const unsigne
 	return static_cast<std::size_t>(q - p);
 }
 
+// How many of the 32 bytes at p come before the first comma, double quote,
+// control byte up to CR (NUL, LF and CR among them) or byte of 0x80 or
+// more: the plain ASCII that a character field may hold. 32 when there is
+// none.
+inline std::size_t span_of_plain32_portable(const unsigned char *p)
+{
+	std::size_t n = 0;
+	while (n < 32 && p[n] < 0x80 && p[n] > '\r' && p[n] != ',' && p[n] != '"')
+		n++;
+	return n;
+}
+
 #ifdef SJISCAST_HAVE_SSE2
 
 inline __m128i load16(const unsigned char *p)
@@ -136,6 +148,30 @@ inline const unsigned char *find_first_of5(const unsigned char *p, const unsigne
 	return find_first_of5_sse2(p, end, a, b, c, d, e);
 }
 
+// The bytes of x that end plain ASCII: those up to CR (NUL, LF and CR
+// among them, and the other controls, which are rare), a comma, a double
+// quote, and 0x80 or more.
+inline unsigned plain_stops16(__m128i x)
+{
+	__m128i control = _mm_cmpeq_epi8(_mm_min_epu8(x, _mm_set1_epi8('\r')), x);
+	__m128i hit = _mm_or_si128(control, _mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8(',')),
+							 _mm_cmpeq_epi8(x, _mm_set1_epi8('"'))));
+	return static_cast<unsigned>(_mm_movemask_epi8(hit) | _mm_movemask_epi8(x));	// the top bit: 0x80 or more
+}
+
+inline std::size_t span_of_plain32_sse2(const unsigned char *p)
+{
+	unsigned stops = plain_stops16(load16(p));
+	if (stops == 0)
+		stops = plain_stops16(load16(p + 16)) << 16;
+	return stops == 0 ? 32 : static_cast<std::size_t>(__builtin_ctz(stops));
+}
+
+inline std::size_t span_of_plain32(const unsigned char *p)
+{
+	return span_of_plain32_sse2(p);
+}
+
 // Copies the 32 bytes at p to `to` and returns a mask of those among them
 // that are at most `low`, or equal to `also`, bit i for byte i: a copy and
 // a search in one step. A test of "at most" takes the few control bytes
@@ -170,6 +206,11 @@ inline std::size_t span_of_pair(const unsigned char *p, const unsigned char *end
 }
 
 #else
+
+inline std::size_t span_of_plain32(const unsigned char *p)
+{
+	return span_of_plain32_portable(p);
+}
 
 inline std::size_t span_of_digits(const unsigned char *p, const unsigned char *end)
 {

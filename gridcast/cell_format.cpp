@@ -35,10 +35,60 @@ constexpr unsigned char QUOTE = '"';
 	}
 }
 
+// Whether a field that begins with b may be plain: not with a byte of 0x80
+// or more, such as every double-byte character's.
+inline bool may_be_plain(unsigned char b)
+{
+	return b < 0x80;
+}
+
+// Fields of plain ASCII (no quote, no byte of 0x80 or more) that end at a
+// comma, in character cells of a row that stands whole in the block: the
+// usual short field of an export. Each is one fixed copy into its cell and
+// one of the template's bytes back behind it, and no cut can fall inside a
+// character. Goes on to the next cell while it is a character cell too,
+// and returns where it stopped: at a field it leaves to the careful scan,
+// in the state of that field's start. The scan must be at a field's start
+// or in the same state (nothing written, no quote open, no lead byte).
+const unsigned char *take_plain_fields(TableScan *scan, const unsigned char *p, const unsigned char *end)
+{
+	const RowLayout *layout = scan->layout;
+	RowOutput *row = &scan->row;
+	// The callers look at the first byte before they call, and so does each
+	// round here.
+	while (end - p > static_cast<std::ptrdiff_t>(SHORT_COPY) && may_be_plain(*p)) {
+		std::size_t n = span_of_plain32(p);
+		if (n == SHORT_COPY || p[n] != COMMA)
+			break;
+		std::size_t width = layout->widths[scan->cell];
+		std::size_t offset = layout->cell_offsets[scan->cell];
+		std::size_t k = n < width ? n : width;
+		std::memcpy(row->in_place + offset, p, SHORT_COPY);
+		std::memcpy(row->in_place + offset + k, row->template_row + offset + k, SHORT_COPY);
+		p += n + 1;
+		if (++scan->cell == layout->cell_count) {
+			scan->skipping = true;	// fields behind the last cell are never read
+			break;
+		}
+		row->pos = layout->cell_offsets[scan->cell];
+		if (layout->kinds[scan->cell] != CHARACTER_CELL) {
+			begin_field(scan);
+			break;
+		}
+	}
+	return p;
+}
+
 } // namespace
 
 const unsigned char *scan_character_field(TableScan *scan, const unsigned char *p, const unsigned char *end)
 {
+	if (may_be_plain(*p) && scan->cell_used == 0 && !scan->quoted && !scan->pending_lead &&
+	    scan->row.in_place != nullptr) {
+		p = take_plain_fields(scan, p, end);
+		if (scan->skipping || scan->layout->kinds[scan->cell] != CHARACTER_CELL)
+			return p;
+	}
 	std::size_t width = scan->layout->widths[scan->cell];
 	while (p < end) {
 		if (scan->pending_lead) {
@@ -86,6 +136,11 @@ const unsigned char *scan_character_field(TableScan *scan, const unsigned char *
 				// A character field that follows goes on in this loop.
 				if (scan->skipping || scan->layout->kinds[scan->cell] != CHARACTER_CELL)
 					return p;
+				if (p < end && may_be_plain(*p) && scan->row.in_place != nullptr) {
+					p = take_plain_fields(scan, p, end);
+					if (scan->skipping || scan->layout->kinds[scan->cell] != CHARACTER_CELL)
+						return p;
+				}
 				width = scan->layout->widths[scan->cell];
 				continue;
 			}

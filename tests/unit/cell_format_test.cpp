@@ -32,9 +32,12 @@ std::vector<std::string> cells_of(const std::vector<Column> &columns, const std:
 	EXPECT_EQ(write(fd, parameters.data(), parameters.size()), static_cast<ssize_t>(parameters.size()));
 	close(fd);
 
+	// A second line behind the first, so that the fast stretches, which
+	// want bytes to spare in the block, are taken too.
+	std::string input = line + "\n" + std::string(80, 'z') + "\n";
 	std::string first;
 	for (std::size_t block : block_sizes()) {
-		RunResult r = run_on(run_gridcast, {"gridcast", path}, line + "\n", block);
+		RunResult r = run_on(run_gridcast, {"gridcast", path}, input, block);
 		EXPECT_EQ(r.status, 0);
 		if (first.empty())
 			first = r.out;
@@ -112,6 +115,19 @@ TEST(CharacterCell, ScanAndFit)
 		EXPECT_EQ(cells[0], c.cell);
 		EXPECT_EQ(cells[1], padded(c.rest, 12));
 	}
+}
+
+// Each kind of field hands over to the next kind, whichever way the first
+// was taken: plain ASCII, or with a quote or a double-byte character.
+TEST(Cells, EveryKindFollowsEveryKind)
+{
+	const std::vector<Column> columns = {{'C', 4}, {'N', 6}, {'C', 4}, {'C', 3}, {'N', 3}};
+	EXPECT_EQ(cells_of(columns, "ab,1234,cd,ef,12"),
+		  (std::vector<std::string>{"ab  ", " 1,234", "cd  ", "ef ", " 12"}));
+	EXPECT_EQ(cells_of(columns, "\"a\",1234,\x82\xA0x,\"e\",12"),
+		  (std::vector<std::string>{"a   ", " 1,234", "\x82\xA0x ", "e  ", " 12"}));
+	EXPECT_EQ(cells_of(columns, "abcdefgh,-5,\x82\xA0\x82\xA0\x82\xA0,abcd,1234"),
+		  (std::vector<std::string>{"abcd", "    -5", "\x82\xA0\x82\xA0", "abc", "###"}));
 }
 
 TEST(CharacterCell, AShortLineGivesEmptyFieldsAfterwards)

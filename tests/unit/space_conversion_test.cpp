@@ -16,17 +16,21 @@ namespace {
 // every block size; without the line end it adds.
 std::string converted(const char *option, const std::string &line)
 {
+	// A second line behind the first, so that the 32-byte steps, which
+	// want bytes to spare in the block, are taken too.
+	const std::string filler(80, 'z');
 	std::string first;
 	for (std::size_t block : block_sizes()) {
-		RunResult r = run_on(run_pagecast, {"pagecast", option}, line + "\n", block);
+		RunResult r = run_on(run_pagecast, {"pagecast", option}, line + "\n" + filler + "\n", block);
 		EXPECT_EQ(r.status, 0);
 		EXPECT_EQ(r.err, "");
 		if (block == block_sizes().front())
 			first = r.out;
 		EXPECT_EQ(r.out, first) << "at blocks of " << block;
 	}
-	EXPECT_EQ(first.substr(first.size() - 2), "\r\n");
-	return first.substr(0, first.size() - 2);
+	std::size_t cut = first.size() - filler.size() - 4;
+	EXPECT_EQ(first.substr(cut), "\r\n" + filler + "\r\n");
+	return first.substr(0, cut);
 }
 
 struct PassCase {
