@@ -29,6 +29,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 	FUZZ_CHECK(span_of_byte(p, end, set[0]) == span_of_byte_portable(p, end, set[0]));
 	FUZZ_CHECK(span_of_digits(p, end) == span_of_digits_portable(p, end));
 	FUZZ_CHECK(span_of_pair(p, end, set[0], set[1]) == span_of_pair_portable(p, end, set[0], set[1]));
+	if (end - p >= 32) {
+		std::size_t plain = 0;
+		while (plain < 32 && p[plain] < 0x80 && p[plain] > '\r' && p[plain] != ',' && p[plain] != '"')
+			plain++;
+		FUZZ_CHECK(span_of_plain32(p) == plain);
+	}
 #ifdef SJISCAST_HAVE_SSE2
 	if (end - p >= 32) {
 		unsigned char copy[32];

@@ -91,19 +91,6 @@ inline void put_short_row_bytes(RowOutput *row, const unsigned char *bytes, std:
 	}
 }
 
-// Where n bytes of a cell may be written straight into a whole row, or
-// nullptr when the row goes out in parts. The caller writes all n and
-// then calls skip_row_bytes.
-inline unsigned char *direct_row_bytes(RowOutput *row)
-{
-	return row->in_place != nullptr ? row->in_place + row->pos : nullptr;
-}
-
-inline void skip_row_bytes(RowOutput *row, std::size_t n)
-{
-	row->pos += n;
-}
-
 inline void fill_row_bytes(RowOutput *row, unsigned char b, std::size_t n)
 {
 	if (row->in_place != nullptr)

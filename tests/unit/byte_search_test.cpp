@@ -61,6 +61,19 @@ TEST(ByteSearch, SpansStopAtTheFirstOtherByte)
 	}
 }
 
+TEST(ByteSearch, PlainAsciiEndsAtEveryByteThatMatters)
+{
+	for (int b = 0; b < 256; b++) {
+		for (std::size_t at = 0; at < 32; at++) {
+			std::vector<unsigned char> text = buffer(32, 'x');
+			text[at] = static_cast<unsigned char>(b);
+			bool stops = b <= '\r' || b == ',' || b == '"' || b >= 0x80;
+			EXPECT_EQ(span_of_plain32(text.data()), stops ? at : 32) << b << " at " << at;
+			EXPECT_EQ(span_of_plain32(text.data()), span_of_plain32_portable(text.data()));
+		}
+	}
+}
+
 #ifdef SJISCAST_HAVE_SSE2
 TEST(ByteSearch, CopyAndFindSeesEveryByteAtOrBelowItsLimit)
 {
