@@ -293,9 +293,13 @@ void group_thousands(const NumericField *field, std::size_t places, unsigned cha
 	const unsigned char *end = field->text + field->length;
 	*number++ = field->sign;
 	if (places > 3 && !field->has_double_byte) {
-		// One byte a place: groups of three bytes.
-		for (std::size_t k = (places - 1) % 3 + 1; k > 0; k--)
-			*number++ = *from++;
+		// One byte a place: groups of three bytes, the first of one to
+		// three, taken with one fixed copy (both buffers have room past
+		// their ends).
+		std::size_t group = (places - 1) % 3 + 1;
+		std::memcpy(number, from, 4);
+		number += group;
+		from += group;
 		for (std::size_t commas = (places - 1) / 3; commas > 0; commas--) {
 			number[0] = COMMA;
 			std::memcpy(number + 1, from, 3);
