@@ -9,6 +9,7 @@
 #define COMMON_BYTE_SEARCH_H
 
 #include <cstddef>
+#include <cstring>
 
 #if (defined(__SSE2__) || defined(_M_X64)) && !defined(SJISCAST_PORTABLE)
 #define SJISCAST_HAVE_SSE2 1
@@ -68,7 +69,31 @@ inline std::size_t span_of_plain32_portable(const unsigned char *p)
 	return n;
 }
 
+// Copies the 32 bytes at p to `to` and returns a mask of those among them
+// that are at most `low`, or equal to `also`, bit i for byte i: a copy and
+// a search in one step. A test of "at most" takes the few control bytes
+// that matter with one comparison; the caller passes over the others.
+inline unsigned copy32_and_find_portable(const unsigned char *p, unsigned char *to, unsigned char low,
+					 unsigned char also)
+{
+	std::memcpy(to, p, 32);
+	unsigned mask = 0;
+	for (unsigned i = 0; i < 32; i++)
+		mask |= static_cast<unsigned>(p[i] <= low || p[i] == also) << i;
+	return mask;
+}
+
+// The index of the lowest bit that is set in a mask that is not 0.
+inline std::size_t lowest_bit(unsigned mask)
+{
+	return static_cast<std::size_t>(__builtin_ctz(mask));
+}
+
 #ifdef SJISCAST_HAVE_SSE2
+
+// Whether the passes that copy and search 32 bytes a step pay here: where
+// the step is a few vector instructions, not a loop.
+constexpr bool WIDE_STEPS_PAY = true;
 
 inline __m128i load16(const unsigned char *p)
 {
@@ -172,10 +197,6 @@ inline std::size_t span_of_plain32(const unsigned char *p)
 	return span_of_plain32_sse2(p);
 }
 
-// Copies the 32 bytes at p to `to` and returns a mask of those among them
-// that are at most `low`, or equal to `also`, bit i for byte i: a copy and
-// a search in one step. A test of "at most" takes the few control bytes
-// that matter with one comparison; the caller passes over the others.
 inline unsigned copy32_and_find(const unsigned char *p, unsigned char *to, unsigned char low, unsigned char also)
 {
 	const __m128i vlow = _mm_set1_epi8(static_cast<char>(low));
@@ -206,6 +227,13 @@ inline std::size_t span_of_pair(const unsigned char *p, const unsigned char *end
 }
 
 #else
+
+constexpr bool WIDE_STEPS_PAY = false;
+
+inline unsigned copy32_and_find(const unsigned char *p, unsigned char *to, unsigned char low, unsigned char also)
+{
+	return copy32_and_find_portable(p, to, low, also);
+}
 
 inline std::size_t span_of_plain32(const unsigned char *p)
 {

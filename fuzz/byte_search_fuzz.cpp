@@ -35,14 +35,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 			plain++;
 		FUZZ_CHECK(span_of_plain32(p) == plain);
 	}
-#ifdef SJISCAST_HAVE_SSE2
 	if (end - p >= 32) {
 		unsigned char copy[32];
 		unsigned mask = copy32_and_find(p, copy, set[0], set[1]);
 		FUZZ_CHECK(std::memcmp(copy, p, 32) == 0);
 		for (int i = 0; i < 32; i++)
 			FUZZ_CHECK(((mask >> i) & 1) == (p[i] <= set[0] || p[i] == set[1]));
+		FUZZ_CHECK(mask == copy32_and_find_portable(p, copy, set[0], set[1]));
 	}
-#endif
 	return 0;
 }

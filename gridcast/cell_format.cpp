@@ -12,13 +12,14 @@ namespace {
 constexpr unsigned char COMMA = ',';
 constexpr unsigned char QUOTE = '"';
 
-// Writes bytes of a character field into the cell, as many as it has room
-// for. When the cell fills, its last byte becomes a blank if it begins a
+// Fits a stretch of a character field into the cell: writes as many of
+// its bytes as the cell has room for; the template has already padded it.
+// When the cell fills, its last byte becomes a blank if it begins a
 // double-byte character, whose second byte would lie past the cut; a
 // character must begin at p. The bytes come from the input block, which
-// may be read past its end.
-// It runs for every stretch of every field, so it is kept inline.
-[[gnu::always_inline]] inline void take_character_bytes(TableScan *scan, const unsigned char *p, std::size_t n,
+// may be read past its end. It runs for every stretch of every field, so
+// it is kept inline.
+[[gnu::always_inline]] inline void fit_character_cell(TableScan *scan, const unsigned char *p, std::size_t n,
 							 std::size_t width)
 {
 	std::size_t room = width - scan->cell_used;
@@ -117,7 +118,7 @@ const unsigned char *scan_character_field(TableScan *scan, const unsigned char *
 		}
 		// Up to the next byte that may mean something, the bytes are data.
 		const unsigned char *c = find_first_of5(p, end, COMMA, QUOTE, CR, LF, 0);
-		take_character_bytes(scan, p, static_cast<std::size_t>(c - p), width);
+		fit_character_cell(scan, p, static_cast<std::size_t>(c - p), width);
 		bool open = ends_in_open_lead(p, c);
 		if (c == end) {
 			scan->pending_lead = open;
@@ -144,7 +145,7 @@ const unsigned char *scan_character_field(TableScan *scan, const unsigned char *
 				width = scan->layout->widths[scan->cell];
 				continue;
 			}
-			take_character_bytes(scan, c, 1, width);
+			fit_character_cell(scan, c, 1, width);
 			break;
 		case QUOTE:
 			scan->quoted = !scan->quoted;

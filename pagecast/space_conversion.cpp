@@ -211,16 +211,13 @@ const unsigned char *careful_full_width(PageScan *scan, const unsigned char *p, 
 	}
 }
 
-
-#ifdef SJISCAST_HAVE_SSE2
-
-// The same passes 32 bytes at a time: each step copies 32 bytes
-// of the input to the output block and finds the bytes among them that
-// need a look; bytes of ordinary text are thus written where they were
-// read, with no search and no copy of their own. The output pointer lives
-// in a local and goes back into the writer wherever the pass stops. A pass
-// runs while a step's input bytes and room for its most output are at
-// hand, and leaves the rest to the careful pass.
+// The same passes 32 bytes at a time, where that pays (WIDE_STEPS_PAY):
+// each step copies 32 bytes of the input to the output block and finds the
+// bytes among them that need a look; bytes of ordinary text are thus
+// written where they were read, with no search and no copy of their own.
+// The output pointer lives in a local and goes back into the writer
+// wherever the pass stops. A pass runs while a step's input bytes and room
+// for its most output are at hand, and leaves the rest to the careful pass.
 
 constexpr std::size_t STEP = 32;			// input bytes a step copies and searches
 constexpr std::size_t FAST_ROOM = STEP + 2 * SHORT_COPY;	// a step writes at most this much
@@ -333,7 +330,7 @@ const unsigned char *fast_full_width(PageScan *scan, const unsigned char *p, con
 			f.o += STEP;
 			continue;
 		}
-		std::size_t k = static_cast<std::size_t>(__builtin_ctz(mask));
+		std::size_t k = lowest_bit(mask);
 		const unsigned char *c = p + k;
 		f.o += k;
 		if (!is_line_byte_or_space(*c)) {
@@ -409,7 +406,7 @@ const unsigned char *fast_half_width(PageScan *scan, const unsigned char *p, con
 			f.o += STEP;
 			continue;
 		}
-		std::size_t k = static_cast<std::size_t>(__builtin_ctz(mask));
+		std::size_t k = lowest_bit(mask);
 		const unsigned char *c = p + k;
 		f.o += k;
 		if (*c != FULL_WIDTH_SPACE_TRAIL && *c != CR && *c != LF && *c != 0) {
@@ -459,27 +456,25 @@ const unsigned char *fast_half_width(PageScan *scan, const unsigned char *p, con
 	return p;
 }
 
-#endif
-
 } // namespace
 
 const unsigned char *to_half_width_spaces(PageScan *scan, const unsigned char *p, const unsigned char *end)
 {
-#ifdef SJISCAST_HAVE_SSE2
-	p = fast_half_width(scan, p, end);
-	if (p == end || scan->pending_lead != 0 || scan->skipping || !scan->in_line)
-		return p;
-#endif
+	if constexpr (WIDE_STEPS_PAY) {
+		p = fast_half_width(scan, p, end);
+		if (p == end || scan->pending_lead != 0 || scan->skipping || !scan->in_line)
+			return p;
+	}
 	return careful_half_width(scan, p, end);
 }
 
 const unsigned char *to_full_width_spaces(PageScan *scan, const unsigned char *p, const unsigned char *end)
 {
-#ifdef SJISCAST_HAVE_SSE2
-	p = fast_full_width(scan, p, end);
-	if (p == end || scan->pending_lead != 0 || scan->pending_space || scan->skipping || !scan->in_line)
-		return p;
-#endif
+	if constexpr (WIDE_STEPS_PAY) {
+		p = fast_full_width(scan, p, end);
+		if (p == end || scan->pending_lead != 0 || scan->pending_space || scan->skipping || !scan->in_line)
+			return p;
+	}
 	return careful_full_width(scan, p, end);
 }
 

@@ -74,7 +74,6 @@ TEST(ByteSearch, PlainAsciiEndsAtEveryByteThatMatters)
 	}
 }
 
-#ifdef SJISCAST_HAVE_SSE2
 TEST(ByteSearch, CopyAndFindSeesEveryByteAtOrBelowItsLimit)
 {
 	std::vector<unsigned char> in(32);
@@ -87,10 +86,11 @@ TEST(ByteSearch, CopyAndFindSeesEveryByteAtOrBelowItsLimit)
 			bool hit = b <= 0x0D || b == 0x40;
 			EXPECT_EQ(mask, hit ? 1u << at : 0u) << b << " at " << at;
 			EXPECT_EQ(out, in);
+			EXPECT_EQ(mask, copy32_and_find_portable(in.data(), out.data(), 0x0D, 0x40));
+			EXPECT_EQ(lowest_bit(1u << at), at);
 		}
 	}
 }
-#endif
 
 TEST(Sjis, LeadBytesAndCharacterStarts)
 {
