@@ -239,14 +239,20 @@ inline void sync_output(FastOutput *f)
 }
 
 // Flushes when the block has no room for a step; false when even an empty
-// block is too small for one.
-inline bool make_room(FastOutput *f)
+// block is too small for one. A lead byte that ends the output and begins
+// a character stays in the block, since the pass may still take it back
+// when the byte after it shows what it begins.
+inline bool make_room(FastOutput *f, const unsigned char *start, const unsigned char *p)
 {
 	if (static_cast<std::size_t>(f->limit - f->o) >= FAST_ROOM)
 		return true;
+	bool keep = p != start && ends_in_open_lead(start, p);
+	f->o -= keep;
 	sync_output(f);
 	flush_text_writer(f->out);
 	f->o = f->out->block;
+	if (keep)
+		*f->o++ = p[-1];
 	return f->out->capacity >= FAST_ROOM;
 }
 
@@ -323,7 +329,7 @@ const unsigned char *fast_full_width(PageScan *scan, const unsigned char *p, con
 {
 	FastOutput f = fast_output(scan->out);
 	const unsigned char *start = p;	// a character begins here
-	while (static_cast<std::size_t>(end - p) >= STEP && make_room(&f)) {
+	while (static_cast<std::size_t>(end - p) >= STEP && make_room(&f, start, p)) {
 		unsigned mask = copy32_and_find(p, f.o, SPACE, SPACE);
 		if (mask == 0) {
 			p += STEP;
@@ -399,7 +405,7 @@ const unsigned char *fast_half_width(PageScan *scan, const unsigned char *p, con
 {
 	FastOutput f = fast_output(scan->out);
 	const unsigned char *start = p;	// a character begins here
-	while (static_cast<std::size_t>(end - p) >= STEP && make_room(&f)) {
+	while (static_cast<std::size_t>(end - p) >= STEP && make_room(&f, start, p)) {
 		unsigned mask = copy32_and_find(p, f.o, CR, FULL_WIDTH_SPACE_TRAIL);
 		if (mask == 0) {
 			p += STEP;

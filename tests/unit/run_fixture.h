@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <string>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 #include "common/text_stream.h"
@@ -67,15 +68,17 @@ struct RunResult {
 };
 
 // Runs `run` (run_gridcast or run_pagecast) with the arguments, `input` on
-// standard input and blocks of `block` bytes.
+// standard input, reads of `read_size` bytes and an output block of
+// `capacity` bytes.
 template <typename Run>
-RunResult run_on(Run run, std::vector<std::string> args, const std::string &input, std::size_t block)
+RunResult run_on_streams(Run run, std::vector<std::string> args, const std::string &input,
+			 std::size_t read_size, std::size_t capacity)
 {
 	std::vector<char *> argv;
 	for (std::string &a : args)
 		argv.push_back(&a[0]);
 	argv.push_back(nullptr);
-	RunStreams streams = {fd_reading(input), fd_writing(), fd_writing(), block, block};
+	RunStreams streams = {fd_reading(input), fd_writing(), fd_writing(), read_size, capacity};
 	RunResult result;
 	result.status = run(static_cast<int>(args.size()), argv.data(), &streams);
 	result.out = contents_of(streams.out_fd);
@@ -84,6 +87,13 @@ RunResult run_on(Run run, std::vector<std::string> args, const std::string &inpu
 	close(streams.out_fd);
 	close(streams.err_fd);
 	return result;
+}
+
+// The same with blocks of `block` bytes both ways.
+template <typename Run>
+RunResult run_on(Run run, std::vector<std::string> args, const std::string &input, std::size_t block)
+{
+	return run_on_streams(run, std::move(args), input, block, block);
 }
 
 #endif

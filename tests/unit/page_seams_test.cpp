@@ -1,0 +1,95 @@
+// SPDX-License-Identifier: MIT
+// pagecast at the real block sizes, where a wide step meets a full output
+// block: every character tail that needs the byte behind it, at every
+// offset of a 64-byte window at the block's edge, in every mode. The
+// expected page comes from the plain character walks of the fuzz targets.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "fuzz/reference_passes.h"
+#include "pagecast/run.h"
+#include "run_fixture.h"
+
+namespace {
+
+// What pagecast should write for `input` in the mode: each whole line
+// through the character walks, every line feed as CR LF.
+std::string expected_page(const std::string &option, const std::string &input)
+{
+	std::string text;
+	for (char c : input)
+		if (c != '\r')
+			text += c;
+	std::string lines;
+	std::size_t start = 0;
+	while (start < text.size()) {
+		std::size_t lf = text.find('\n', start);
+		std::string line = text.substr(start, lf - start);
+		line = line.substr(0, line.find('\0'));
+		std::string converted = reference_half_width(line);
+		if (option != "-H")
+			converted = reference_full_width(converted);
+		lines += (option.empty() ? "<br>" : "") + converted + "\r\n";
+		start = lf + 1;
+	}
+	if (option.empty())
+		return "<HTML><HEAD></HEAD><BODY>\r\n<nobr>\r\n" + lines + "<br></nobr>\r\n</BODY></HTML>\r\n";
+	return lines;
+}
+
+RunResult run_mode(const std::string &option, const std::string &input, std::size_t read_size,
+		   std::size_t capacity)
+{
+	std::vector<std::string> args = {"pagecast"};
+	if (!option.empty())
+		args.push_back(option);
+	return run_on_streams(run_pagecast, args, input, read_size, capacity);
+}
+
+// The tails that leave a byte for the next step to decide: a full-width
+// space, and a lead byte before a line feed, a NUL, a CR and a space.
+std::vector<std::string> tails()
+{
+	return {"\x81\x40", "\x82\n", std::string("\x82\0", 2), "\x82\r", "\x82 "};
+}
+
+std::size_t tails_index(const std::string &tail)
+{
+	std::vector<std::string> all = tails();
+	return static_cast<std::size_t>(std::find(all.begin(), all.end(), tail) - all.begin());
+}
+
+// Lines of 31 letters and a tail, enough of them to fill more than a block
+// behind a first line of `shift` bytes, so that one tail meets the block's
+// edge at each offset as the shift goes from 0 to 63.
+std::string seam_input(const std::string &tail, std::size_t shift)
+{
+	std::string input = std::string(shift, 's') + "\r\n";
+	std::string line = std::string(31, 'a') + tail + "b\r\n";
+	while (input.size() < TEXT_BLOCK_SIZE + 4 * line.size())
+		input += line;
+	return input;
+}
+
+TEST(PageSeams, EveryTailAtEveryOffsetOfTheBlockEdge)
+{
+	std::vector<std::string> wrong;	// the runs that went wrong, by name
+	for (const std::string option : {"", "-H", "-Z"}) {
+		for (const std::string &tail : tails()) {
+			for (std::size_t shift = 0; shift < 64; shift++) {
+				std::string input = seam_input(tail, shift);
+				RunResult r = run_mode(option, input, TEXT_BLOCK_SIZE, TEXT_BLOCK_SIZE);
+				if (r.status != 0 || !r.err.empty() || r.out != expected_page(option, input))
+					wrong.push_back("mode '" + option + "' tail " + std::to_string(tails_index(tail)) +
+							" shift " + std::to_string(shift));
+			}
+		}
+	}
+	EXPECT_EQ(wrong, std::vector<std::string>{});
+}
+
+} // namespace
