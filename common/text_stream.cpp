@@ -39,6 +39,7 @@ bool refill_text_reader(TextReader *in)
 			in->at_end = true;
 		}
 		in->end = n;
+		in->block[n] = STOP_BYTE;
 		if (n > 0)
 			return true;
 	}

@@ -11,6 +11,8 @@
 #include <cstddef>
 #include <cstring>
 
+#include "common/byte_search.h"
+
 // The read and write block, set at build time (SJISCAST_BLOCK_SIZE). Tests
 // build with blocks of a few bytes, so that every state of the scanners
 // meets a block edge.
@@ -20,11 +22,22 @@
 constexpr std::size_t TEXT_BLOCK_SIZE = SJISCAST_BLOCK_SIZE;
 static_assert(TEXT_BLOCK_SIZE >= 1, "a block holds at least one byte");
 
-// Both blocks have this many bytes more than they use, so that a scanner
-// may load or store a few bytes past the last one that counts, making a
-// short copy one fixed-size move instead of a call.
-constexpr std::size_t BLOCK_SLACK = 64;
-constexpr std::size_t SHORT_COPY = 32;	// at most BLOCK_SLACK / 2
+// A reader's block has READ_SLACK readable bytes behind the bytes it
+// holds, and the first of them is a stop byte, NUL. So a wide step may
+// load a whole STEP of bytes from any place up to the end, and a search
+// that looks for NUL anyway, as every scan does since NUL ends a line's
+// text, stops at the end without a test of its own; what it finds there
+// is the end when it stands at `end`.
+constexpr std::size_t READ_SLACK = 2 * STEP;
+constexpr unsigned char STOP_BYTE = 0;
+
+// A writer's block has WRITE_SLACK bytes past its capacity. A wide step
+// starts with the block below its capacity, flushing first when it is
+// not, and writes at most WRITE_SLACK bytes, so no step ever flushes
+// inside itself. The other writes fill the block up to its capacity, and
+// a short copy may write up to SHORT_COPY bytes past what it keeps.
+constexpr std::size_t WRITE_SLACK = 4 * STEP;
+constexpr std::size_t SHORT_COPY = 32;
 
 constexpr unsigned char CTRL_Z = 0x1A;
 constexpr unsigned char CR = 0x0D;
@@ -32,23 +45,21 @@ constexpr unsigned char LF = 0x0A;
 
 struct TextReader {
 	int fd;
-	unsigned char block[TEXT_BLOCK_SIZE + BLOCK_SLACK];
+	unsigned char block[TEXT_BLOCK_SIZE + READ_SLACK];
 	std::size_t read_size;	// bytes asked for at a time, at most TEXT_BLOCK_SIZE
-	std::size_t end;	// bytes in block
+	std::size_t end;	// bytes in block; block[end] is the stop byte
 	bool at_end;		// nothing more will be read from fd
 	bool failed;		// the data ended in a read error
 };
 
 struct TextWriter {
 	int fd;
-	unsigned char block[TEXT_BLOCK_SIZE + BLOCK_SLACK];
-	std::size_t capacity;	// bytes of block in use as the buffer, at most TEXT_BLOCK_SIZE
-	std::size_t used;
+	unsigned char block[TEXT_BLOCK_SIZE + WRITE_SLACK];
+	std::size_t capacity;	// bytes of block that the writes fill before a flush, at most TEXT_BLOCK_SIZE
+	std::size_t used;	// at most capacity between writes
 	bool failed;		// a write failed; later output is dropped
 };
 
-// The streams of one run and the block sizes it uses: the whole block, or
-// less where a test asks for it.
 struct RunStreams {
 	int in_fd;
 	int out_fd;
@@ -61,8 +72,9 @@ RunStreams standard_streams();
 
 // read_size and capacity start as the whole block.
 void open_text_reader(TextReader *in, int fd);
-// Reads the next block, raw but for the cut at a Ctrl-Z. Returns false
-// when the data has ended: at the end of the file, a Ctrl-Z or a read error.
+// Reads the next block, raw but for the cut at a Ctrl-Z, with its stop
+// byte behind it. Returns false when the data has ended: at the end of the
+// file, a Ctrl-Z or a read error.
 bool refill_text_reader(TextReader *in);
 
 void open_text_writer(TextWriter *out, int fd);
@@ -87,7 +99,7 @@ inline void write_bytes(TextWriter *out, const unsigned char *bytes, std::size_t
 inline void write_short_bytes(TextWriter *out, const unsigned char *bytes, std::size_t n)
 {
 	if (n <= out->capacity - out->used) {
-		std::memcpy(out->block + out->used, bytes, SHORT_COPY);	// the block has slack past its capacity
+		std::memcpy(out->block + out->used, bytes, SHORT_COPY);	// within the block's slack
 		out->used += n;
 	} else {
 		write_bytes_through(out, bytes, n);

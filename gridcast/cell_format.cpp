@@ -56,7 +56,7 @@ const unsigned char *take_plain_fields(TableScan *scan, const unsigned char *p, 
 	// The caller looks at the first byte before it calls, and so does each
 	// round here.
 	while (end - p > static_cast<std::ptrdiff_t>(SHORT_COPY) && may_be_plain(*p)) {
-		std::size_t n = span_of_plain32(p);
+		std::size_t n = low_zeros(find32(p, CR, COMMA, QUOTE) | high32(p));
 		if (n == SHORT_COPY || p[n] != COMMA)
 			break;
 		std::size_t width = layout->widths[scan->cell];
@@ -111,7 +111,9 @@ const unsigned char *take_careful_field(TableScan *scan, const unsigned char *p,
 			continue;
 		}
 		// Up to the next byte that may mean something, the bytes are data.
-		const unsigned char *c = find_first_of5(p, end, COMMA, QUOTE, CR, LF, 0);
+		const unsigned char *c = first_of(p, CR, COMMA, QUOTE);
+		while (c < end && *c != COMMA && *c != QUOTE && *c != CR && *c != LF && *c != 0)
+			c = first_of(c + 1, CR, COMMA, QUOTE);	// another control byte, a tab say: data
 		fit_character_cell(scan, p, static_cast<std::size_t>(c - p), width);
 		bool open = ends_in_open_lead(p, c);
 		if (c == end) {
@@ -220,7 +222,7 @@ const unsigned char *scan_numeric_field(TableScan *scan, const unsigned char *p,
 	while (p < end) {
 		if (!pending_lead) {
 			// Digits, the bulk of most numbers, a run at a time.
-			std::size_t n = span_of_digits(p, end);
+			std::size_t n = span_of_digits(p);
 			if (n > 0) {
 				// The text has SHORT_COPY bytes of room past any kept
 				// byte, and the input block may be read past its end.

@@ -32,7 +32,7 @@ struct RowLayout {
 	std::size_t closing_offset;		// where "</tr>" begins
 	std::size_t length;			// of the whole row, its CR LF included
 	bool whole;				// the row fits a block and is kept in rows[]
-	unsigned char rows[2][TEXT_BLOCK_SIZE + BLOCK_SLACK];	// each colour's row, when whole
+	unsigned char rows[2][TEXT_BLOCK_SIZE + WRITE_SLACK];	// each colour's row, when whole
 };
 
 void build_row_layout(const ColumnTable *table, std::size_t block_capacity, RowLayout *layout);

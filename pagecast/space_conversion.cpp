@@ -2,7 +2,6 @@
 
 #include "pagecast/space_conversion.h"
 
-#include <cstdint>
 #include <cstring>
 
 #include "common/byte_search.h"
@@ -12,25 +11,16 @@ namespace {
 
 constexpr unsigned char SPACE = ' ';
 
-void write_full_width_spaces(TextWriter *out, std::size_t n)
-{
-	static const unsigned char spaces[] = {
-#define FW4 0x81, 0x40, 0x81, 0x40, 0x81, 0x40, 0x81, 0x40
-#define FW32 FW4, FW4, FW4, FW4, FW4, FW4, FW4, FW4
-	    FW32, FW32, FW32, FW32,
-#undef FW32
-#undef FW4
-	};
-	if (2 * n <= SHORT_COPY) {	// the few of a usual run, in one move
-		write_short_bytes(out, spaces, 2 * n);
-		return;
-	}
-	for (; n > 0;) {
-		std::size_t take = n < sizeof spaces / 2 ? n : sizeof spaces / 2;
-		write_bytes(out, spaces, 2 * take);
-		n -= take;
-	}
-}
+// A run's piece of one step goes out as one copy of these.
+const unsigned char FULL_WIDTH_SPACES[STEP] = {
+    0x81, 0x40, 0x81, 0x40, 0x81, 0x40, 0x81, 0x40, 0x81, 0x40, 0x81, 0x40, 0x81, 0x40, 0x81, 0x40,
+    0x81, 0x40, 0x81, 0x40, 0x81, 0x40, 0x81, 0x40, 0x81, 0x40, 0x81, 0x40, 0x81, 0x40, 0x81, 0x40};
+const unsigned char ASCII_SPACES[STEP] = {
+    ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ',
+    ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+
+// The resumption: what a block's first bytes need when the scan's state
+// is not empty. These write through the writer, which flushes as it fills.
 
 void begin_line(PageScan *scan)
 {
@@ -60,41 +50,30 @@ void end_line(PageScan *scan)
 	scan->in_line = false;
 }
 
-// Handles the line end, CR or NUL at c, found by a pass's search, and
-// returns where the scan goes on.
-const unsigned char *take_line_byte(PageScan *scan, const unsigned char *c, const unsigned char *end)
-{
-	switch (*c) {
-	case CR:
-		if (c + 1 == end || c[1] != LF)
-			return c + 1;
-		c++;	// CR LF, the usual line end, in one step
-		[[fallthrough]];
-	case LF:
-		end_line(scan);
-		return c + 1;
-	default:	// NUL: the line's text ends here
-		end_line_text(scan);
-		return c + 1;
-	}
-}
-
 // The byte after a held-back lead byte: the two are one character, unless
-// the line's text ends first.
+// the line's text ends first. A CR between them is dropped.
 const unsigned char *take_second_byte(PageScan *scan, const unsigned char *p, const unsigned char *end)
 {
 	unsigned char b = *p;
-	if (b == CR || b == LF || b == 0)
-		return take_line_byte(scan, p, end);
+	if (b == CR && (p + 1 == end || p[1] != LF))
+		return p + 1;
+	if (b == CR || b == LF) {
+		end_line(scan);
+		return p + 1 + (b == CR);
+	}
+	if (b == 0) {
+		end_line_text(scan);
+		return p + 1;
+	}
 	unsigned char lead = scan->pending_lead;
 	scan->pending_lead = 0;
 	if (lead == FULL_WIDTH_SPACE_LEAD && b == FULL_WIDTH_SPACE_TRAIL) {
 		// Half width: two ASCII spaces. Full width: two units of the run,
-		// which stays as it is and leaves the waiting unit waiting.
+		// which leave a waiting unit waiting.
 		if (scan->mode == HalfWidthText)
-			fill_bytes(scan->out, SPACE, 2);
+			write_bytes(scan->out, ASCII_SPACES, 2);
 		else
-			write_full_width_spaces(scan->out, 1);
+			write_bytes(scan->out, FULL_WIDTH_SPACES, 2);
 		return p + 1;
 	}
 	if (scan->pending_space) {
@@ -106,382 +85,268 @@ const unsigned char *take_second_byte(PageScan *scan, const unsigned char *p, co
 	return p + 1;
 }
 
-// The page and -Z, while a space unit waits: the next character decides
-// whether the run goes on.
-const unsigned char *continue_space_run(PageScan *scan, const unsigned char *p, const unsigned char *end)
-{
-	unsigned char b = *p;
-	if (b == SPACE) {
-		std::size_t units = 1 + span_of_byte(p, end, SPACE);
-		write_full_width_spaces(scan->out, units / 2);
-		scan->pending_space = units % 2 == 1;
-		return p + (units - 1);
-	}
-	if (b == FULL_WIDTH_SPACE_LEAD && end - p >= 2 && p[1] == FULL_WIDTH_SPACE_TRAIL) {
-		std::size_t n = span_of_pair(p, end, FULL_WIDTH_SPACE_LEAD, FULL_WIDTH_SPACE_TRAIL);
-		write_full_width_spaces(scan->out, n);
-		return p + 2 * n;
-	}
-	if (is_sjis_lead_byte(b)) {
-		scan->pending_lead = b;
-		return p + 1;
-	}
-	if (b == CR)
-		return p + 1;
-	// Anything else ends the run.
-	write_byte(scan->out, SPACE);
-	scan->pending_space = false;
-	return p;
-}
+// The wide passes. Each step copies STEP bytes of the input to the output
+// block and finds, in the same step, the bytes among them that need a
+// look; ordinary bytes are thus written where they were read, and only the
+// bytes up to the first such byte are kept. The bytes of the block from
+// the output pointer o on are scratch: the next step writes over them.
+//
+// A step always runs: the reader's slack makes STEP bytes readable from
+// any place up to the block's end, where the stop byte is the first byte
+// that needs a look. And a step always has room: it begins with the block
+// below its capacity, and writes at most three STEPs past that place (a
+// copy, a run's piece behind it, and a piece of full-width spaces behind
+// an odd unit), less than the writer's slack.
+//
+// A pass stops at the block's end, or where the byte-by-byte resumption
+// has to take over: a CR between a lead byte and its second byte, or a
+// lead byte that may begin a full-width space whose second byte is not
+// here yet. A lead byte that ends the block and begins a character is held
+// back in the scan's state, since the next block shows what it begins; the
+// pass takes it back out of the output. That is safe because a flush,
+// which comes before a step, first steps back over such a byte, so it is
+// copied again behind the flush and never flushed before its second byte.
 
-// Writes the bytes [p, c) up to a byte that the search stopped at, holding
-// back a lead byte at their end that begins a character. Returns whether it
-// did.
-bool write_up_to(PageScan *scan, const unsigned char *p, const unsigned char *c)
-{
-	bool open = ends_in_open_lead(p, c);
-	write_input_bytes(scan->out, p, static_cast<std::size_t>(c - p) - open);
-	if (open)
-		scan->pending_lead = c[-1];
-	return open;
-}
-
-// After a line end found inside a pass: the next line begins at once when
-// its first byte is here and is not a CR, so the pass can go on with it.
-bool begin_next_line(PageScan *scan, const unsigned char *p, const unsigned char *end)
-{
-	if (p == end || *p == CR)
-		return false;
-	begin_line(scan);
-	return true;
-}
-
-const unsigned char *careful_half_width(PageScan *scan, const unsigned char *p, const unsigned char *end)
-{
-	for (;;) {
-		const unsigned char *c = p;
-		for (;;) {
-			c = find_first_of5(c, end, FULL_WIDTH_SPACE_TRAIL, CR, LF, 0, 0);
-			if (c == end || *c != FULL_WIDTH_SPACE_TRAIL)
-				break;
-			if (c > p && c[-1] == FULL_WIDTH_SPACE_LEAD && !ends_in_open_lead(p, c - 1))
-				break;
-			c++;	// a 40 of some other character
-		}
-		if (c < end && *c == FULL_WIDTH_SPACE_TRAIL) {
-			// A full-width space, and any that follow it.
-			write_input_bytes(scan->out, p, static_cast<std::size_t>(c - 1 - p));
-			std::size_t n = 1 + span_of_pair(c + 1, end, FULL_WIDTH_SPACE_LEAD, FULL_WIDTH_SPACE_TRAIL);
-			fill_bytes(scan->out, SPACE, 2 * n);
-			p = c + 1 + 2 * (n - 1);
-			continue;
-		}
-		if (write_up_to(scan, p, c) || c == end)
-			return c;
-		p = take_line_byte(scan, c, end);
-		if (scan->in_line ? scan->skipping : !begin_next_line(scan, p, end))
-			return p;
-	}
-}
-
-const unsigned char *careful_full_width(PageScan *scan, const unsigned char *p, const unsigned char *end)
-{
-	for (;;) {
-		const unsigned char *c = find_first_of5(p, end, SPACE, CR, LF, 0, 0);
-		if (write_up_to(scan, p, c) || c == end)
-			return c;
-		if (*c == SPACE) {
-			std::size_t units = span_of_byte(c, end, SPACE);
-			write_full_width_spaces(scan->out, units / 2);
-			p = c + units;
-			if (units % 2 == 0)
-				continue;
-			// An odd run ends here, unless what follows may carry it on:
-			// a full-width space, a CR, or the next block.
-			if (p == end || is_sjis_lead_byte(*p) || *p == CR) {
-				scan->pending_space = true;
-				return p;
-			}
-			write_byte(scan->out, SPACE);
-			continue;
-		}
-		p = take_line_byte(scan, c, end);
-		if (scan->in_line ? scan->skipping : !begin_next_line(scan, p, end))
-			return p;
-	}
-}
-
-// The same passes 32 bytes at a time, where that pays (WIDE_STEPS_PAY):
-// each step copies 32 bytes of the input to the output block and finds the
-// bytes among them that need a look; bytes of ordinary text are thus
-// written where they were read, with no search and no copy of their own.
-// The output pointer lives in a local and goes back into the writer
-// wherever the pass stops. A pass runs while a step's input bytes and room
-// for its most output are at hand, and leaves the rest to the careful pass.
-
-constexpr std::size_t STEP = 32;			// input bytes a step copies and searches
-constexpr std::size_t FAST_ROOM = STEP + 2 * SHORT_COPY;	// a step writes at most this much
-
-struct FastOutput {
+// What a pass keeps for its whole length, in locals: a store through the
+// output pointer may alias anything the scan points to, so nothing is
+// read back through `scan` between two steps.
+struct Pass {
+	PageScan *scan;
 	TextWriter *out;
-	unsigned char *o;
-	unsigned char *limit;
+	unsigned char *limit;		// the block's capacity: a step begins below it
+	const unsigned char *first;	// a character begins here; nothing before it is looked at
+	const unsigned char *end;
+	bool html;			// a line begins with "<br>"
 };
 
-inline FastOutput fast_output(TextWriter *out)
+// Where a pass stands: its input and output pointers. Where the pass
+// stops, o is null and p is where the scan goes on.
+struct PassAt {
+	const unsigned char *p;
+	unsigned char *o;
+};
+
+Pass start_pass(PageScan *scan, const unsigned char *p, const unsigned char *end, bool html)
 {
-	return {out, out->block + out->used, out->block + out->capacity};
+	TextWriter *out = scan->out;
+	return {scan, out, out->block + out->capacity, p, end, html};
 }
 
-inline void sync_output(FastOutput *f)
+// Before a step: flushes when the block is at or past its capacity,
+// stepping back over a lead byte at its end that begins a character.
+[[gnu::always_inline]] inline PassAt room_for_step(Pass pass, PassAt at)
 {
-	f->out->used = static_cast<std::size_t>(f->o - f->out->block);
+	if (at.o < pass.limit)
+		return at;
+	std::size_t back = ends_in_open_lead(pass.first, at.p) ? 1 : 0;
+	pass.out->used = static_cast<std::size_t>(at.o - back - pass.out->block);
+	flush_text_writer(pass.out);
+	return {at.p - back, pass.out->block};
 }
 
-// Flushes when the block has no room for a step; false when even an empty
-// block is too small for one. A lead byte that ends the output and begins
-// a character stays in the block, since the pass may still take it back
-// when the byte after it shows what it begins.
-inline bool make_room(FastOutput *f, const unsigned char *start, const unsigned char *p)
+// After the last step: the output pointer goes back into the writer, and
+// a block left past its capacity goes out now, so that the writer's other
+// calls find it within. Returns where the scan goes on.
+const unsigned char *end_pass(Pass pass, PassAt at)
 {
-	if (static_cast<std::size_t>(f->limit - f->o) >= FAST_ROOM)
-		return true;
-	bool keep = p != start && ends_in_open_lead(start, p);
-	f->o -= keep;
-	sync_output(f);
-	flush_text_writer(f->out);
-	f->o = f->out->block;
-	if (keep)
-		*f->o++ = p[-1];
-	return f->out->capacity >= FAST_ROOM;
+	pass.out->used = static_cast<std::size_t>(at.o - pass.out->block);
+	if (pass.out->used > pass.out->capacity)
+		flush_text_writer(pass.out);
+	return at.p;
 }
 
-// A line feed at c inside a fast pass: ends the line, and begins the next
-// one when its first byte is here and is not a CR. Returns whether the pass
-// can go on.
-inline bool fast_line_end(PageScan *scan, FastOutput *f, const unsigned char *c, const unsigned char *end)
+// The stops: each puts the state in the scan and ends the pass.
+
+// A lead byte that is not followed by its second byte here waits for the
+// next block, or for the byte behind a CR; the pass takes it back out of
+// the output.
+PassAt hold_lead(Pass pass, PassAt at, unsigned char lead)
 {
-	f->o[0] = CR;
-	f->o[1] = LF;
-	f->o += 2;
-	scan->in_line = false;
-	if (c + 1 == end || c[1] == CR)
-		return false;
-	scan->in_line = true;
-	if (scan->mode == HtmlPage) {
-		std::memcpy(f->o, "<br>", 4);
-		f->o += 4;
+	pass.scan->pending_lead = lead;
+	return {end_pass(pass, {at.p, at.o - 1}), nullptr};
+}
+
+// A run that may go on behind the block's end, or behind a CR inside a
+// full-width space, waits with its odd unit; a lead byte at p that may
+// begin the full-width space waits too.
+PassAt hold_run(Pass pass, PassAt at)
+{
+	pass.scan->pending_space = true;
+	if (at.p < pass.end) {
+		pass.scan->pending_lead = *at.p;
+		at.p++;
 	}
-	return true;
+	return {end_pass(pass, at), nullptr};
 }
 
-// A CR or LF at c inside a fast pass: a lone CR is dropped, a line end
-// (LF, or CR LF) ends the line. Returns where the pass goes on, and sets
-// *go_on to whether it can.
-inline const unsigned char *fast_line_break(PageScan *scan, FastOutput *f, const unsigned char *c,
-					    const unsigned char *end, bool *go_on)
+PassAt stop_at_block_end(Pass pass, PassAt at, bool line_ended)
 {
-	*go_on = true;
-	if (*c == CR && (c + 1 == end || c[1] != LF))
-		return c + 1;
-	c += *c == CR;
-	*go_on = fast_line_end(scan, f, c, end);
-	return c + 1;
+	if (line_ended)
+		pass.scan->in_line = false;
+	else if (ends_in_open_lead(pass.first, at.p))
+		return hold_lead(pass, at, at.p[-1]);
+	return {end_pass(pass, at), nullptr};
 }
 
-// Where a pass stops after whole steps, p may fall just behind a lead byte
-// that begins a character: it is taken back from the output and held, so
-// that the careful pass starts on a character.
-inline void hold_open_lead(PageScan *scan, FastOutput *f, const unsigned char *start, const unsigned char *p)
+// A CR, LF or NUL at p, or the stop byte at the block's end, that a step
+// found with no space unit waiting. Returns where the pass goes on.
+[[gnu::always_inline]] inline PassAt take_line_byte(Pass pass, PassAt at)
 {
-	if (p != start && ends_in_open_lead(start, p)) {
-		f->o--;
-		scan->pending_lead = p[-1];
+	const unsigned char *p = at.p;
+	unsigned char *o = at.o;
+	if (*p == CR) {
+		if (ends_in_open_lead(pass.first, p))
+			return hold_lead(pass, {p + 1, o}, p[-1]);	// the resumption takes the byte behind the CR
+		if (p[1] != LF)
+			return {p + 1, o};	// a lone CR is dropped
+		p++;			// CR LF, the usual line end
+	} else if (*p == 0 && p < pass.end) {
+		// A NUL: the line's text ends here; the rest up to the line feed
+		// goes.
+		const void *lf = std::memchr(p, LF, static_cast<std::size_t>(pass.end - p));
+		if (lf == nullptr) {
+			pass.scan->skipping = true;
+			return {end_pass(pass, {pass.end, o}), nullptr};
+		}
+		p = static_cast<const unsigned char *>(lf);
 	}
-}
-
-// Whether b, at most 0x20, is a space or a byte that ends a line or its
-// text: one bit of a word for each byte value.
-inline bool is_line_byte_or_space(unsigned char b)
-{
-	constexpr std::uint64_t bits = 1ull << SPACE | 1ull << CR | 1ull << LF | 1ull << 0;
-	return (bits >> b & 1) != 0;
-}
-
-// Writes n full-width spaces: the usual few in one move.
-inline void write_fast_full_width_spaces(PageScan *scan, FastOutput *f, std::size_t n)
-{
-	static const unsigned char spaces[SHORT_COPY] = {
-	    0x81, 0x40, 0x81, 0x40, 0x81, 0x40, 0x81, 0x40, 0x81, 0x40, 0x81, 0x40, 0x81, 0x40, 0x81, 0x40,
-	    0x81, 0x40, 0x81, 0x40, 0x81, 0x40, 0x81, 0x40, 0x81, 0x40, 0x81, 0x40, 0x81, 0x40, 0x81, 0x40};
-	if (2 * n + SHORT_COPY <= static_cast<std::size_t>(f->limit - f->o)) {
-		for (std::size_t done = 0; done < 2 * n; done += SHORT_COPY)
-			std::memcpy(f->o + done, spaces, SHORT_COPY);
-		f->o += 2 * n;
-	} else {
-		sync_output(f);
-		write_full_width_spaces(scan->out, n);
-		*f = fast_output(scan->out);
+	if (*p != LF)
+		return stop_at_block_end(pass, at, false);
+	o[0] = CR;
+	o[1] = LF;
+	o += 2;
+	for (p++; *p == CR; p++) {
+		// CRs in front of a line begin none.
 	}
+	if (p == pass.end)
+		return stop_at_block_end(pass, {p, o}, true);
+	if (pass.html) {
+		std::memcpy(o, "<br>", 4);
+		o += 4;
+	}
+	return {p, o};
 }
 
-const unsigned char *fast_full_width(PageScan *scan, const unsigned char *p, const unsigned char *end)
+// The page and -Z, after an odd unit of a run: full-width spaces carry the
+// run on and leave the unit waiting, a space pairs with it, a lone CR is
+// dropped, and anything else ends the run behind it.
+[[gnu::always_inline]] inline PassAt continue_run(Pass pass, PassAt at)
 {
-	FastOutput f = fast_output(scan->out);
-	const unsigned char *start = p;	// a character begins here
-	while (static_cast<std::size_t>(end - p) >= STEP && make_room(&f, start, p)) {
-		unsigned mask = copy32_and_find(p, f.o, SPACE, SPACE);
-		if (mask == 0) {
-			p += STEP;
-			f.o += STEP;
+	for (;;) {
+		const unsigned char *p = at.p;
+		if (p[0] == FULL_WIDTH_SPACE_LEAD && p[1] == FULL_WIDTH_SPACE_TRAIL) {
+			std::size_t n = low_ones(pairs32(p, FULL_WIDTH_SPACE_LEAD, FULL_WIDTH_SPACE_TRAIL)) / 2;
+			std::memcpy(at.o, FULL_WIDTH_SPACES, STEP);
+			at = room_for_step(pass, {p + 2 * n, at.o + 2 * n});
 			continue;
 		}
-		std::size_t k = lowest_bit(mask);
-		const unsigned char *c = p + k;
-		f.o += k;
-		if (!is_line_byte_or_space(*c)) {
-			// Another control byte, a tab say: an ordinary character, or
-			// a second byte. Either way it was copied as it is.
-			f.o++;
-			p = c + 1;
+		if (p[0] == SPACE) {
+			std::memcpy(at.o, FULL_WIDTH_SPACES, 2);
+			return {p + 1, at.o + 2};
+		}
+		if (p[0] == CR && p[1] != LF) {
+			at.p++;
 			continue;
 		}
-		if (ends_in_open_lead(start, c)) {
-			// c is a second byte, or a CR, LF or NUL after a lead byte.
-			f.o--;
-			scan->pending_lead = c[-1];
-			sync_output(&f);
-			return c;
-		}
-		if (*c == SPACE) {
-			std::size_t units = span_of_byte(c, end, SPACE);
-			p = start = c + units;
-			write_fast_full_width_spaces(scan, &f, units / 2);
-			if (units % 2 == 0)
-				continue;
-			// An odd unit waits. Full-width spaces carry the run on and
-			// leave it waiting; a space pairs with it.
-			bool odd = true;
-			while (odd && end - p >= 2 && p[0] == FULL_WIDTH_SPACE_LEAD && p[1] == FULL_WIDTH_SPACE_TRAIL) {
-				std::size_t n = span_of_pair(p, end, FULL_WIDTH_SPACE_LEAD, FULL_WIDTH_SPACE_TRAIL);
-				write_fast_full_width_spaces(scan, &f, n);
-				p += 2 * n;
-				units = p < end && *p == SPACE ? 1 + span_of_byte(p, end, SPACE) : 1;
-				p += units - 1;
-				write_fast_full_width_spaces(scan, &f, units / 2);
-				odd = units % 2 == 1;
-			}
-			start = p;
-			if (!odd)
-				continue;
-			// The run ends here, unless what follows may still carry it
-			// on: the next block, a CR that is not a line end's, or a lead
-			// byte whose second byte lies behind one of them.
-			bool line_end = end - p >= 2 && p[0] == CR && p[1] == LF;
-			if (p == end || (*p == CR && !line_end) ||
-			    (is_sjis_lead_byte(*p) && (end - p < 2 || p[1] == CR))) {
-				scan->pending_space = true;
-				break;
-			}
-			*f.o++ = SPACE;
-			continue;
-		}
-		if (*c == 0) {	// the line's text ends
-			sync_output(&f);
-			end_line_text(scan);
-			return c + 1;
-		}
-		bool go_on;
-		p = start = fast_line_break(scan, &f, c, end, &go_on);
-		if (!go_on)
-			break;
+		if (p == pass.end || (p[0] == FULL_WIDTH_SPACE_LEAD && (p + 1 == pass.end || p[1] == CR)))
+			return hold_run(pass, at);
+		*at.o = SPACE;
+		return {p, at.o + 1};
 	}
-	hold_open_lead(scan, &f, start, p);
-	sync_output(&f);
-	return p;
-}
-
-const unsigned char *fast_half_width(PageScan *scan, const unsigned char *p, const unsigned char *end)
-{
-	FastOutput f = fast_output(scan->out);
-	const unsigned char *start = p;	// a character begins here
-	while (static_cast<std::size_t>(end - p) >= STEP && make_room(&f, start, p)) {
-		unsigned mask = copy32_and_find(p, f.o, CR, FULL_WIDTH_SPACE_TRAIL);
-		if (mask == 0) {
-			p += STEP;
-			f.o += STEP;
-			continue;
-		}
-		std::size_t k = lowest_bit(mask);
-		const unsigned char *c = p + k;
-		f.o += k;
-		if (*c != FULL_WIDTH_SPACE_TRAIL && *c != CR && *c != LF && *c != 0) {
-			f.o++;	// another control byte, copied as it is
-			p = c + 1;
-			continue;
-		}
-		if (*c == FULL_WIDTH_SPACE_TRAIL) {
-			if (c > start && c[-1] == FULL_WIDTH_SPACE_LEAD && !ends_in_open_lead(start, c - 1)) {
-				// A full-width space, and any that follow it.
-				std::size_t n = 1 + span_of_pair(c + 1, end, FULL_WIDTH_SPACE_LEAD, FULL_WIDTH_SPACE_TRAIL);
-				f.o--;
-				if (2 * n + SHORT_COPY > static_cast<std::size_t>(f.limit - f.o)) {
-					sync_output(&f);
-					fill_bytes(scan->out, SPACE, 2 * n);
-					f = fast_output(scan->out);
-				} else {
-					for (std::size_t done = 0; done < 2 * n; done += SHORT_COPY)
-						std::memset(f.o + done, SPACE, SHORT_COPY);
-					f.o += 2 * n;
-				}
-				p = start = c + 1 + 2 * (n - 1);
-			} else {
-				*f.o++ = FULL_WIDTH_SPACE_TRAIL;	// of some other character
-				p = start = c + 1;
-			}
-			continue;
-		}
-		if (ends_in_open_lead(start, c)) {
-			f.o--;
-			scan->pending_lead = c[-1];
-			sync_output(&f);
-			return c;
-		}
-		if (*c == 0) {	// the line's text ends
-			sync_output(&f);
-			end_line_text(scan);
-			return c + 1;
-		}
-		bool go_on;
-		p = start = fast_line_break(scan, &f, c, end, &go_on);
-		if (!go_on)
-			break;
-	}
-	hold_open_lead(scan, &f, start, p);
-	sync_output(&f);
-	return p;
 }
 
 } // namespace
 
 const unsigned char *to_half_width_spaces(PageScan *scan, const unsigned char *p, const unsigned char *end)
 {
-	if constexpr (WIDE_STEPS_PAY) {
-		p = fast_half_width(scan, p, end);
-		if (p == end || scan->pending_lead != 0 || scan->skipping || !scan->in_line)
-			return p;
+	const Pass pass = start_pass(scan, p, end, false);
+	PassAt at = {p, pass.out->block + pass.out->used};
+	for (;;) {
+		at = room_for_step(pass, at);
+		unsigned mask = copy32_and_find(at.p, at.o, CR, FULL_WIDTH_SPACE_TRAIL, FULL_WIDTH_SPACE_TRAIL);
+		if (mask == 0) {
+			at.p += STEP;
+			at.o += STEP;
+			continue;
+		}
+		std::size_t k = lowest_bit(mask);
+		at.p += k;
+		at.o += k;
+		unsigned char b = *at.p;
+		if (b == FULL_WIDTH_SPACE_TRAIL) {
+			if (at.p > pass.first && at.p[-1] == FULL_WIDTH_SPACE_LEAD &&
+			    !ends_in_open_lead(pass.first, at.p - 1)) {
+				// Full-width spaces from the 81 in front on, two ASCII
+				// spaces each, as many as a step holds at a time.
+				at = {at.p - 1, at.o - 1};
+				std::size_t n;
+				do {
+					n = low_ones(pairs32(at.p, FULL_WIDTH_SPACE_LEAD, FULL_WIDTH_SPACE_TRAIL)) / 2;
+					std::memcpy(at.o, ASCII_SPACES, STEP);
+					at = room_for_step(pass, {at.p + 2 * n, at.o + 2 * n});
+				} while (n == STEP / 2);
+			} else {
+				at.p++;	// the 40 of another character, or an @
+				at.o++;
+			}
+			continue;
+		}
+		if (b != CR && b != LF && b != 0) {
+			at.p++;	// another control byte, copied as it is
+			at.o++;
+			continue;
+		}
+		at = take_line_byte(pass, at);
+		if (at.o == nullptr)
+			return at.p;
 	}
-	return careful_half_width(scan, p, end);
 }
 
 const unsigned char *to_full_width_spaces(PageScan *scan, const unsigned char *p, const unsigned char *end)
 {
-	if constexpr (WIDE_STEPS_PAY) {
-		p = fast_full_width(scan, p, end);
-		if (p == end || scan->pending_lead != 0 || scan->pending_space || scan->skipping || !scan->in_line)
-			return p;
+	const Pass pass = start_pass(scan, p, end, scan->mode == HtmlPage);
+	PassAt at = {p, pass.out->block + pass.out->used};
+	if (scan->pending_space) {
+		scan->pending_space = false;
+		at = continue_run(pass, at);
+		if (at.o == nullptr)
+			return at.p;
 	}
-	return careful_full_width(scan, p, end);
+	for (;;) {
+		at = room_for_step(pass, at);
+		unsigned mask = copy32_and_find(at.p, at.o, SPACE, SPACE, SPACE);
+		if (mask == 0) {
+			at.p += STEP;
+			at.o += STEP;
+			continue;
+		}
+		std::size_t k = lowest_bit(mask);
+		at.p += k;
+		at.o += k;
+		unsigned char b = *at.p;
+		if (b == SPACE) {
+			if (ends_in_open_lead(pass.first, at.p)) {
+				at.p++;	// the second byte of a character
+				at.o++;
+				continue;
+			}
+			// Spaces from here on, as many as the step holds: a full-width
+			// space for each pair, and an odd one waits.
+			std::size_t n = low_ones(equal32(at.p, SPACE));
+			std::memcpy(at.o, FULL_WIDTH_SPACES, STEP);
+			at.p += n;
+			at.o += n & ~std::size_t{1};
+			if (n % 2 == 1)
+				at = continue_run(pass, at);
+		} else if (b != CR && b != LF && b != 0) {
+			at.p++;	// another control byte, a tab say, copied as it is
+			at.o++;
+		} else {
+			at = take_line_byte(pass, at);
+		}
+		if (at.o == nullptr)
+			return at.p;
+	}
 }
 
 void start_page_scan(PageScan *scan, PageMode mode, TextWriter *out)
@@ -512,8 +377,6 @@ void scan_page_block(PageScan *scan, const unsigned char *p, const unsigned char
 			p = static_cast<const unsigned char *>(lf) + 1;
 		} else if (scan->pending_lead != 0) {
 			p = take_second_byte(scan, p, end);
-		} else if (scan->pending_space) {
-			p = continue_space_run(scan, p, end);
 		} else if (scan->mode == HalfWidthText) {
 			p = to_half_width_spaces(scan, p, end);
 		} else {

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
 // The text page converter as one resumable scanner over the input blocks.
-// Each mode is one pass: ordinary bytes are copied straight from the input
-// block to the output block, and only the bytes that may need something
-// (spaces, the 40 of a full-width space, line ends, NUL) are looked at.
-// Characters are walked in Shift-JIS terms, so the second byte of a
-// double-byte character is never taken for a space, and every character
-// keeps its byte positions.
+// Each mode has one wide pass, which copies ordinary bytes straight from
+// the input block to the output block a step at a time and looks only at
+// the bytes that may need something: spaces, the 40 of a full-width
+// space, line ends and NUL. Characters are walked in Shift-JIS terms, so
+// the second byte of a double-byte character is never taken for a space,
+// and every character keeps its byte positions.
 
 #ifndef PAGECAST_SPACE_CONVERSION_H
 #define PAGECAST_SPACE_CONVERSION_H
@@ -13,11 +13,13 @@
 #include "common/text_stream.h"
 #include "pagecast/options.h"
 
-// The whole state across block edges: a lead byte held back until the
-// byte after it shows what it begins, and, on the page and with -Z, a
-// space unit of the current run that is still waiting for a partner. A
-// line's end is the line feed's case; carriage returns are skipped
-// wherever they stand.
+// The whole state across block edges, and wherever a pass hands over to
+// the byte-by-byte resumption: whether a line has begun, whether the rest
+// of a line is being dropped after a NUL, a lead byte held back until the
+// byte after it shows what it begins, and, on the page and with -Z, a space
+// unit of the current run that is still waiting for a partner. A line's
+// end is the line feed's case; carriage returns are skipped wherever they
+// stand.
 struct PageScan {
 	TextWriter *out;
 	PageMode mode;
@@ -28,21 +30,22 @@ struct PageScan {
 };
 
 void start_page_scan(PageScan *scan, PageMode mode, TextWriter *out);
-// Converts the bytes [p, end) of the input, in order.
+// Converts the bytes [p, end) of a reader's block, in order.
 void scan_page_block(PageScan *scan, const unsigned char *p, const unsigned char *end);
 // At the end of the input: the bytes after the last line feed form a last
 // line too.
 void finish_page_scan(PageScan *scan);
 
-// -H: every full-width space becomes two ASCII spaces. Takes bytes from a
-// character's start at p up to where it needs the scan's state again, and
-// returns that place.
+// -H: every full-width space becomes two ASCII spaces. Takes bytes of a
+// reader's block from a character's start at p, in a line and with no lead
+// byte held, and returns where the scan goes on: at the block's end, or
+// where the resumption takes over.
 const unsigned char *to_half_width_spaces(PageScan *scan, const unsigned char *p, const unsigned char *end);
 
-// The page and -Z: each run of spaces, where a full-width space is two units
-// and an ASCII space one, becomes as many full-width spaces as it has pairs
-// of units, then one ASCII space when their number is odd. Takes bytes as
-// to_half_width_spaces does.
+// The page and -Z: each run of spaces, where a full-width space is two
+// units and an ASCII space one, becomes as many full-width spaces as it has
+// pairs of units, then one ASCII space when their number is odd. Takes
+// bytes as to_half_width_spaces does, a unit of a run waiting or not.
 const unsigned char *to_full_width_spaces(PageScan *scan, const unsigned char *p, const unsigned char *end);
 
 #endif

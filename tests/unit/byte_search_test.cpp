@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
-// The byte searches: the forms a build uses agree with the portable ones
-// on every length and every position of the byte they look for.
+// The masks of the wide steps agree with their portable forms on every
+// byte value at every place of a step, and the searches on top agree with
+// plain walks at every length, ending at a stop byte as a block does.
 
 #include <gtest/gtest.h>
 
@@ -13,82 +14,98 @@
 
 namespace {
 
-// A buffer of n bytes of `fill` with slack behind it, as the blocks have.
-std::vector<unsigned char> buffer(std::size_t n, unsigned char fill)
+// Each primitive, the build's form and the portable one, on the step at p.
+void expect_forms_agree(const unsigned char *p)
 {
-	std::vector<unsigned char> b(n + 64, 0xEE);
-	std::fill(b.begin(), b.begin() + static_cast<std::ptrdiff_t>(n), fill);
-	return b;
+	for (unsigned char low : {0x00, 0x0D, 0x20}) {
+		EXPECT_EQ(find32(p, low, ',', '"'), find32_portable(p, low, ',', '"'));
+		EXPECT_EQ(find32(p, low, 0x40, 0x40), find32_portable(p, low, 0x40, 0x40));
+	}
+	for (unsigned char b : {0x00, 0x20, 0x40, 0x81, 0xFF})
+		EXPECT_EQ(equal32(p, b), equal32_portable(p, b));
+	EXPECT_EQ(pairs32(p, 0x81, 0x40), pairs32_portable(p, 0x81, 0x40));
+	EXPECT_EQ(range32(p, '0', '9'), range32_portable(p, '0', '9'));
+	EXPECT_EQ(range32(p, 0x81, 0x9F), range32_portable(p, 0x81, 0x9F));
+	EXPECT_EQ(high32(p), high32_portable(p));
+	unsigned char copy[STEP];
+	EXPECT_EQ(copy32_and_find(p, copy, 0x0D, 0x40, 0x40), find32_portable(p, 0x0D, 0x40, 0x40));
+	EXPECT_EQ(std::string(copy, copy + STEP), std::string(p, p + STEP));
 }
 
-TEST(ByteSearch, FindsTheFirstOfFiveAtEveryPlace)
+TEST(StepMasks, AgreeWithThePortableFormsOnEveryByteAtEveryPlace)
 {
-	for (std::size_t n = 0; n < 70; n++) {
-		for (std::size_t at = 0; at <= n; at++) {
-			for (unsigned char hit : {',', '"', '\r', '\n', '\0'}) {
-				std::vector<unsigned char> b = buffer(n, 'x');
-				if (at < n)
-					b[at] = hit;
-				const unsigned char *end = b.data() + n;
-				const unsigned char *found = find_first_of5(b.data(), end, ',', '"', '\r', '\n', 0);
-				EXPECT_EQ(found, b.data() + at) << n << " " << at;
-				EXPECT_EQ(found, find_first_of5_portable(b.data(), end, ',', '"', '\r', '\n', 0));
+	for (unsigned char fill : {'x', '\x81', '\x40', ' '}) {
+		for (int b = 0; b < 256; b++) {
+			for (std::size_t at = 0; at < STEP; at++) {
+				std::vector<unsigned char> step(STEP, fill);
+				step[at] = static_cast<unsigned char>(b);
+				SCOPED_TRACE(std::to_string(b) + " at " + std::to_string(at) + " among " +
+					     std::to_string(static_cast<unsigned char>(fill)));
+				expect_forms_agree(step.data());
 			}
 		}
 	}
 }
 
-TEST(ByteSearch, SpansStopAtTheFirstOtherByte)
+TEST(StepMasks, PortableFormsMeanWhatTheySay)
 {
-	for (std::size_t n = 0; n < 70; n++) {
+	std::vector<unsigned char> step(STEP);
+	for (std::size_t i = 0; i < STEP; i++)
+		step[i] = static_cast<unsigned char>(i * 8 + 3);	// 03 0B 13 ... FB
+	for (unsigned i = 0; i < STEP; i++) {
+		unsigned bit = 1u << i;
+		unsigned char b = step[i];
+		EXPECT_EQ((find32_portable(step.data(), 0x0D, 0x2B, 0x43) & bit) != 0, b <= 0x0D || b == 0x2B || b == 0x43);
+		EXPECT_EQ((equal32_portable(step.data(), 0x43) & bit) != 0, b == 0x43);
+		EXPECT_EQ((range32_portable(step.data(), '0', '9') & bit) != 0, b >= '0' && b <= '9');
+		EXPECT_EQ((high32_portable(step.data()) & bit) != 0, b >= 0x80);
+	}
+	const unsigned char pattern[STEP] = {0x81, 0x40, 0x81, 0x40, 0x40, 0x81, 0x81, 0x40};
+	EXPECT_EQ(pairs32_portable(pattern, 0x81, 0x40) & 0xFF, 0xCFu);	// places 0 to 3, 6 and 7
+}
+
+// n bytes of `fill`, then the stop byte, then slack, as a block has.
+std::vector<unsigned char> block(std::size_t n, unsigned char fill)
+{
+	std::vector<unsigned char> b(n + 2 * STEP, 0xEE);
+	std::fill(b.begin(), b.begin() + static_cast<std::ptrdiff_t>(n), fill);
+	b[n] = 0;
+	return b;
+}
+
+TEST(Searches, StopAtTheFirstOtherByteOrTheStopByte)
+{
+	for (std::size_t n = 0; n < 100; n++) {
 		for (std::size_t stop = 0; stop <= n; stop++) {
-			std::vector<unsigned char> spaces = buffer(n, ' ');
-			std::vector<unsigned char> digits = buffer(n, '7');
-			std::vector<unsigned char> pairs = buffer(n, 0x81);
+			std::vector<unsigned char> spaces = block(n, ' ');
+			std::vector<unsigned char> digits = block(n, '7');
+			std::vector<unsigned char> pairs = block(n, 0x81);
+			std::vector<unsigned char> text = block(n, 'x');
 			for (std::size_t i = 1; i < n; i += 2)
 				pairs[i] = 0x40;
 			if (stop < n) {
 				spaces[stop] = 'x';
 				digits[stop] = stop % 2 ? '/' : ':';	// the bytes on either side of the digits
 				pairs[stop] = 0x41;
+				text[stop] = "\t,\"\r\n"[stop % 5];
 			}
-			EXPECT_EQ(span_of_byte(spaces.data(), spaces.data() + n, ' '), stop);
-			EXPECT_EQ(span_of_digits(digits.data(), digits.data() + n), stop);
-			EXPECT_EQ(span_of_pair(pairs.data(), pairs.data() + n, 0x81, 0x40), stop / 2);
-			EXPECT_EQ(span_of_pair(pairs.data(), pairs.data() + n, 0x81, 0x40),
-				  span_of_pair_portable(pairs.data(), pairs.data() + n, 0x81, 0x40));
+			SCOPED_TRACE(std::to_string(n) + " bytes, other at " + std::to_string(stop));
+			EXPECT_EQ(span_of_byte(spaces.data(), ' '), stop);
+			EXPECT_EQ(span_of_digits(digits.data()), stop);
+			EXPECT_EQ(span_of_pairs(pairs.data(), 0x81, 0x40), stop / 2);
+			EXPECT_EQ(first_of(text.data(), '\r', ',', '"'), text.data() + stop);
 		}
 	}
 }
 
-TEST(ByteSearch, PlainAsciiEndsAtEveryByteThatMatters)
+TEST(Searches, LowBitCounts)
 {
-	for (int b = 0; b < 256; b++) {
-		for (std::size_t at = 0; at < 32; at++) {
-			std::vector<unsigned char> text = buffer(32, 'x');
-			text[at] = static_cast<unsigned char>(b);
-			bool stops = b <= '\r' || b == ',' || b == '"' || b >= 0x80;
-			EXPECT_EQ(span_of_plain32(text.data()), stops ? at : 32) << b << " at " << at;
-			EXPECT_EQ(span_of_plain32(text.data()), span_of_plain32_portable(text.data()));
-		}
-	}
-}
-
-TEST(ByteSearch, CopyAndFindSeesEveryByteAtOrBelowItsLimit)
-{
-	std::vector<unsigned char> in(32);
-	std::vector<unsigned char> out(32);
-	for (int b = 0; b < 256; b++) {
-		for (std::size_t at = 0; at < 32; at++) {
-			std::fill(in.begin(), in.end(), 'x');
-			in[at] = static_cast<unsigned char>(b);
-			unsigned mask = copy32_and_find(in.data(), out.data(), 0x0D, 0x40);
-			bool hit = b <= 0x0D || b == 0x40;
-			EXPECT_EQ(mask, hit ? 1u << at : 0u) << b << " at " << at;
-			EXPECT_EQ(out, in);
-			EXPECT_EQ(mask, copy32_and_find_portable(in.data(), out.data(), 0x0D, 0x40));
-			EXPECT_EQ(lowest_bit(1u << at), at);
-		}
+	EXPECT_EQ(low_zeros(0), STEP);
+	EXPECT_EQ(low_ones(~0u), STEP);
+	for (unsigned i = 0; i < STEP; i++) {
+		EXPECT_EQ(lowest_bit(1u << i), i);
+		EXPECT_EQ(low_zeros(1u << i), i);
+		EXPECT_EQ(low_ones((1u << i) - 1), i);
 	}
 }
 

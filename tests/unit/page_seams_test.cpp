@@ -92,4 +92,44 @@ TEST(PageSeams, EveryTailAtEveryOffsetOfTheBlockEdge)
 	EXPECT_EQ(wrong, std::vector<std::string>{});
 }
 
+// Lines that hold every kind of run and every character a pass must see
+// whole, each behind every shift from 0 to 63 bytes in one input, so that
+// each of their bytes meets a read edge and a flush at every offset of a
+// step, for read sizes and output blocks from a byte to the real block.
+TEST(PageSeams, EveryLineAtEveryOffsetOfEveryBlock)
+{
+	const std::string lines[] = {
+	    "a  b   c    d     e",
+	    " \x81\x40 \x81\x40\x81\x40  \x81\x40 x",
+	    "\x81\x40\x81\x40\x81\x40\x81\x40\x81\x40\x81\x40\x81\x40\x81\x40\x81\x40\x81\x40\x81\x40"
+	    "\x81\x40\x81\x40\x81\x40\x81\x40\x81\x40\x81\x40 y",
+	    std::string(70, ' ') + "z",
+	    " " + std::string(40, '\x81') + "\x40 \x93\x81\x40 \x82  \x82\x20 ",
+	    "\x82\r\xA0 \r \x81\r\x40 \r\r\n\r\r\x81",
+	    std::string("\x82\0 \x81\x40", 5) + "\n\x81\t\x81\x40\t ",
+	};
+	std::vector<std::size_t> sizes = {1, 7, STEP + 1, 3 * STEP + 5, 4 * STEP + 1, 997, TEXT_BLOCK_SIZE};
+	std::vector<std::string> wrong;
+	for (const std::string &line : lines) {
+		std::string input;
+		for (std::size_t shift = 0; shift < 64; shift++)
+			input += std::string(shift, 's') + line + "\r\n";
+		for (const std::string option : {"", "-H", "-Z"}) {
+			std::string expected = expected_page(option, input);
+			for (std::size_t read_size : sizes) {
+				for (std::size_t capacity : sizes) {
+					if (read_size > TEXT_BLOCK_SIZE || capacity > TEXT_BLOCK_SIZE)
+						continue;
+					RunResult r = run_mode(option, input, read_size, capacity);
+					if (r.status != 0 || !r.err.empty() || r.out != expected)
+						wrong.push_back("mode '" + option + "' line " + std::to_string(&line - lines) +
+								" reads " + std::to_string(read_size) + " block " +
+								std::to_string(capacity));
+				}
+			}
+		}
+	}
+	EXPECT_EQ(wrong, std::vector<std::string>{});
+}
+
 } // namespace

@@ -14,12 +14,14 @@
 
 #include "common/text_stream.h"
 
-// Block sizes that put every state of a scanner at a block edge, and the
-// block a real run uses.
+// Block sizes that put every state of a scanner at a block edge; a little
+// more than one, two and four wide steps, so that steps run and flush
+// inside short inputs; and the block a real run uses.
 inline std::vector<std::size_t> block_sizes()
 {
 	std::vector<std::size_t> sizes;
-	for (std::size_t size : {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{7}, std::size_t{64}})
+	for (std::size_t size : {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{7}, STEP + 1,
+				 2 * STEP + 1, 4 * STEP + 1})
 		if (size < TEXT_BLOCK_SIZE)
 			sizes.push_back(size);
 	sizes.push_back(TEXT_BLOCK_SIZE);
