@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: MIT
-// The byte searches on arbitrary bytes: what a build uses agrees with the
-// portable forms and with a plain walk.
+// The step masks and the searches on arbitrary bytes: the forms a build
+// uses agree with the portable ones at every step of the input, and each
+// search agrees with a plain walk that stops at the stop byte behind the
+// data, as a reader's block has it.
 //
-// Input: five bytes to find, then the bytes to search.
+// Input: three bytes of parameters (a low limit and two bytes to find),
+// then the bytes to search.
 
 #include <cstring>
 #include <vector>
@@ -12,36 +15,43 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-	if (size < 5)
+	if (size < 3)
 		return 0;
-	const unsigned char *set = data;
-	std::vector<unsigned char> buffer(data + 5, data + size);
-	buffer.resize(buffer.size() + 64);	// slack, as the blocks have
-	const unsigned char *p = buffer.data();
-	const unsigned char *end = p + (size - 5);
+	const unsigned char low = data[0], a = data[1], b = data[2];
+	const std::size_t n = size - 3;
+	std::vector<unsigned char> block(data + 3, data + size);
+	block.push_back(0);			// the stop byte
+	block.resize(block.size() + 2 * STEP, 0xEE);	// and slack
+	const unsigned char *p = block.data();
 
-	const unsigned char *found = find_first_of5(p, end, set[0], set[1], set[2], set[3], set[4]);
-	const unsigned char *walk = p;
-	while (walk < end && std::memchr(set, *walk, 5) == nullptr)
+	for (std::size_t at = 0; at <= n; at++) {
+		const unsigned char *q = p + at;
+		FUZZ_CHECK(find32(q, low, a, b) == find32_portable(q, low, a, b));
+		FUZZ_CHECK(equal32(q, a) == equal32_portable(q, a));
+		FUZZ_CHECK(pairs32(q, a, b) == pairs32_portable(q, a, b));
+		FUZZ_CHECK(range32(q, a < b ? a : b, a < b ? b : a) == range32_portable(q, a < b ? a : b, a < b ? b : a));
+		FUZZ_CHECK(high32(q) == high32_portable(q));
+		unsigned char copy[STEP];
+		FUZZ_CHECK(copy32_and_find(q, copy, low, a, b) == find32_portable(q, low, a, b));
+		FUZZ_CHECK(std::memcmp(copy, q, STEP) == 0);
+	}
+
+	std::size_t walk = 0;
+	while (p[walk] > low && p[walk] != a && p[walk] != b)
 		walk++;
-	FUZZ_CHECK(found == walk);
-	FUZZ_CHECK(found == find_first_of5_portable(p, end, set[0], set[1], set[2], set[3], set[4]));
-	FUZZ_CHECK(span_of_byte(p, end, set[0]) == span_of_byte_portable(p, end, set[0]));
-	FUZZ_CHECK(span_of_digits(p, end) == span_of_digits_portable(p, end));
-	FUZZ_CHECK(span_of_pair(p, end, set[0], set[1]) == span_of_pair_portable(p, end, set[0], set[1]));
-	if (end - p >= 32) {
-		std::size_t plain = 0;
-		while (plain < 32 && p[plain] < 0x80 && p[plain] > '\r' && p[plain] != ',' && p[plain] != '"')
-			plain++;
-		FUZZ_CHECK(span_of_plain32(p) == plain);
+	FUZZ_CHECK(first_of(p, low, a, b) == p + walk);
+	if (a != 0) {
+		for (walk = 0; p[walk] == a; walk++) {
+		}
+		FUZZ_CHECK(span_of_byte(p, a) == walk);
 	}
-	if (end - p >= 32) {
-		unsigned char copy[32];
-		unsigned mask = copy32_and_find(p, copy, set[0], set[1]);
-		FUZZ_CHECK(std::memcmp(copy, p, 32) == 0);
-		for (int i = 0; i < 32; i++)
-			FUZZ_CHECK(((mask >> i) & 1) == (p[i] <= set[0] || p[i] == set[1]));
-		FUZZ_CHECK(mask == copy32_and_find_portable(p, copy, set[0], set[1]));
+	if (a != 0 && b != 0) {
+		for (walk = 0; p[2 * walk] == a && p[2 * walk + 1] == b; walk++) {
+		}
+		FUZZ_CHECK(span_of_pairs(p, a, b) == walk);
 	}
+	for (walk = 0; p[walk] >= '0' && p[walk] <= '9'; walk++) {
+	}
+	FUZZ_CHECK(span_of_digits(p) == walk);
 	return 0;
 }

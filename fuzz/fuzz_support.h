@@ -16,6 +16,8 @@
 #include <unistd.h>
 #include <vector>
 
+#include "common/text_stream.h"
+
 #define FUZZ_CHECK(condition)                                                            \
 	do {                                                                             \
 		if (!(condition)) {                                                      \
@@ -24,6 +26,19 @@
 			std::abort();                                                    \
 		}                                                                        \
 	} while (0)
+
+// A read size or output capacity from one byte of the input: a few bytes,
+// so that every state meets a block edge; a little more than one wide
+// step, so that steps run and flush at every offset of short inputs; or
+// about the real block, where long inputs cross many flushes.
+inline std::size_t block_size(std::uint8_t choice)
+{
+	std::size_t size = choice < 128 ? 1 + choice % 64
+			 : choice < 224 ? STEP + 1 + (choice - 128) * 2
+			 : choice < 255 ? TEXT_BLOCK_SIZE - (choice - 224) * 331
+					: TEXT_BLOCK_SIZE;
+	return size < 1 || size > TEXT_BLOCK_SIZE ? TEXT_BLOCK_SIZE : size;
+}
 
 // An anonymous in-memory file, made once and reused.
 inline int memory_file(const char *name)

@@ -16,15 +16,6 @@
 #include "gridcast/run.h"
 #include "reference_rows.h"
 
-namespace {
-
-std::size_t block_size(std::uint8_t choice)
-{
-	return choice < 200 ? 1 + choice % 64 : TEXT_BLOCK_SIZE;
-}
-
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
 	static int parameter_fd = memory_file("parameters");

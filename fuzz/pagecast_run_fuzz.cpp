@@ -16,15 +16,6 @@
 #include "pagecast/run.h"
 #include "reference_passes.h"
 
-namespace {
-
-std::size_t block_size(std::uint8_t choice)
-{
-	return choice < 200 ? 1 + choice % 64 : TEXT_BLOCK_SIZE;
-}
-
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
 	static int in_fd = memory_file("stdin");
