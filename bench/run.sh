@@ -1,20 +1,28 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# Times gridcast and pagecast's three modes against `tr -d '\r'`, the
-# cheapest one-pass filter over the same bytes, on deterministic Shift-JIS
-# inputs of several shapes, and prints a table of the results.
+# Times gridcast and pagecast's three modes on deterministic Shift-JIS
+# inputs of several shapes, against two yardsticks, and prints a table:
+#   - `tr -d '\r'`, the cheapest one-pass filter over the same bytes;
+#   - the program's write floor: `cat` writing the program's own output
+#     into the same place, the time that writing alone takes.
 #
 #   bench/run.sh [SIZE_MB]        default 100; RUNS=5 timed rounds of each
 #
-# In each round a program and tr run one after the other on the same input,
-# after a warm-up, with output to a new file. For each program and shape the
-# table gives the median of its time divided by tr's time in the same round,
-# its throughput at the median time, and its peak resident memory, at 1 MB
-# and at SIZE_MB. Where valgrind is installed it adds callgrind's count of
-# instructions per input byte on 10 MB, a figure that machine load does not
-# move, and tr's for the same input. It ends with the peak memory of
-# gridcast on the widest rows there are: 128 columns of 32767 bytes. No
-# figure is checked against a target: the script only measures.
+# In each round a program, tr and the write floor run one after the other,
+# after a warm-up, each with its output to a new file. For each program and
+# shape the table gives the medians of its time divided by tr's and by the
+# floor's in the same round, its throughput at the median time, and its
+# peak resident memory, at 1 MB and at SIZE_MB. Where valgrind is installed
+# it adds callgrind's count of instructions per input byte on 10 MB, a
+# figure that machine load does not move, and tr's for the same input. It
+# ends with the peak memory of gridcast on the widest rows there are: 128
+# columns of 32767 bytes.
+#
+# Every figure is of a run that did the work: each run must exit with 0
+# and write exactly what the whole-line reference models of the fuzz
+# targets make of the same input (bench/reference). A figure whose run
+# failed or wrote anything else is shown as FAILED, and the script exits
+# with 1. No figure is checked against a target: the script only measures.
 set -euo pipefail
 
 size_mb=${1:-100}
@@ -23,43 +31,69 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BENCH_BUILD_DIR:-$root/build-bench}
 
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
-cmake --build "$build" -j --target gridcast pagecast make_input measure >/dev/null
+cmake --build "$build" -j --target gridcast pagecast make_input measure reference >/dev/null
 work=$(mktemp -d)
 # Outputs go to a file in memory where there is one (BENCH_OUT_DIR to
 # choose), so that the kernel's writeback of hundreds of megabytes does not
 # land on whichever run happens to cross its threshold.
 out_dir=${BENCH_OUT_DIR:-$([ -w /dev/shm ] && mktemp -d /dev/shm/bench.XXXXXX || echo "$work")}
 trap 'rm -rf "$work" "$out_dir"' EXIT
+failures=0
 
 median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
-# bench_one INPUT COMMAND...: prints "ratio MB/s peak-KiB"
+# checked_run EXPECTED INPUT COMMAND...: one timed run; prints "SECONDS
+# KIB", or fails when the run exited non-zero or wrote other bytes than
+# EXPECTED.
+checked_run() {
+	local expected=$1 input=$2 figures
+	shift 2
+	figures=$("$build/bench/measure" "$input" "$out_dir/out" "$@") || return 1
+	cmp -s "$expected" "$out_dir/out" || return 1
+	printf '%s\n' "$figures"
+}
+
+# bench_one EXPECTED INPUT COMMAND...: prints "ratio-to-tr ratio-to-floor
+# MB/s peak-KiB", or "FAILED".
 bench_one() {
-	local input=$1
-	shift
-	local bytes ratios=() times=() peak=0 t r k
+	local expected=$1 input=$2
+	shift 2
+	local bytes tr_out=$work/tr-out ratios=() floors=() times=() peak=0 t r f k
 	bytes=$(stat -c %s "$input")
-	"$build/bench/measure" "$input" "$out_dir/out" "$@" >/dev/null	# warm-up
-	"$build/bench/measure" "$input" "$out_dir/out" tr -d '\r' >/dev/null
+	tr -d '\r' <"$input" >"$tr_out"
+	if ! checked_run "$expected" "$input" "$@" >/dev/null; then	# the warm-up
+		echo FAILED
+		return
+	fi
 	for ((i = 0; i < runs; i++)); do
-		read -r t k < <("$build/bench/measure" "$input" "$out_dir/out" "$@")
-		read -r r _ < <("$build/bench/measure" "$input" "$out_dir/out" tr -d '\r')
+		if ! read -r t k < <(checked_run "$expected" "$input" "$@"); then
+			echo FAILED
+			return
+		fi
+		read -r r _ < <(checked_run "$tr_out" "$input" tr -d '\r')
+		read -r f _ < <(checked_run "$expected" "$expected" cat)
 		times+=("$t")
 		ratios+=("$(awk -v a="$t" -v b="$r" 'BEGIN { print a / b }')")
+		floors+=("$(awk -v a="$t" -v b="$f" 'BEGIN { print a / b }')")
 		((k > peak)) && peak=$k
 	done
 	t=$(printf '%s\n' "${times[@]}" | median)
 	r=$(printf '%s\n' "${ratios[@]}" | median)
-	awk -v r="$r" -v t="$t" -v b="$bytes" -v k="$peak" \
-		'BEGIN { printf "%.2f %.0f %d\n", r, b / 1e6 / t, k }'
+	f=$(printf '%s\n' "${floors[@]}" | median)
+	awk -v r="$r" -v f="$f" -v t="$t" -v b="$bytes" -v k="$peak" \
+		'BEGIN { printf "%.2f %.2f %.0f %d\n", r, f, b / 1e6 / t, k }'
 }
 
-# instructions_per_byte INPUT COMMAND...
+# instructions_per_byte EXPECTED INPUT COMMAND...
 instructions_per_byte() {
-	local input=$1
-	shift
-	valgrind --tool=callgrind --callgrind-out-file=/dev/null "$@" <"$input" 2>&1 >/dev/null |
-		awk -v b="$(stat -c %s "$input")" '/Collected/ { printf "%.1f", $4 / b }'
+	local expected=$1 input=$2 log=$work/callgrind.log
+	shift 2
+	if ! valgrind --tool=callgrind --callgrind-out-file=/dev/null "$@" <"$input" >"$out_dir/out" 2>"$log" ||
+		! cmp -s "$expected" "$out_dir/out"; then
+		echo FAILED
+		return
+	fi
+	awk -v b="$(stat -c %s "$input")" '/Collected/ { printf "%.1f", $4 / b }' "$log"
 }
 
 printf 'C20 name\r\nN8  quantity\r\nN12 unit price\r\nN14 amount\r\nC16 note\r\n' >"$work/csv.prm"
@@ -74,13 +108,33 @@ for shape in text text-plain text-spaces text-fullwidth; do
 done
 shapes=(csv csv-short csv-numeric csv-kanji text text-plain text-spaces text-fullwidth)
 
-# set_command PROGRAM [OPTION] SHAPE: the command line to time, in `command`
+# set_command PROGRAM [OPTION] SHAPE: the command line to time, in
+# `command`, and the reference's, in `reference`
 set_command() {
 	local shape=${*: -1}
 	case $1 in
-	gridcast) command=("$build/gridcast" "$work/$shape.prm") ;;
-	*) command=("$build/pagecast" "${@:2:$#-2}") ;;
+	gridcast)
+		command=("$build/gridcast" "$work/$shape.prm")
+		reference=("$build/bench/reference" gridcast "$work/$shape.prm")
+		;;
+	*)
+		command=("$build/pagecast" "${@:2:$#-2}")
+		reference=("$build/bench/reference" pagecast "${@:2:$#-2}")
+		;;
 	esac
+}
+
+# expect MB: writes each case's reference output for the inputs of MB
+# megabytes, several at a time.
+expect() {
+	local mb=$1 c n=0
+	for c in "${cases[@]}"; do
+		read -ra words <<<"$c"
+		set_command "${words[@]}"
+		"${reference[@]}" <"$work/${words[-1]}-$mb" >"$work/expected-${c// /_}-$mb" &
+		if ((++n % $(nproc) == 0)); then wait; fi
+	done
+	wait
 }
 
 declare -A result ipb
@@ -88,22 +142,28 @@ for mb in 1 "$size_mb"; do
 	for shape in "${shapes[@]}"; do
 		"$build/bench/make_input" "$shape" $((mb * 1000000)) >"$work/$shape-$mb"
 	done
+	expect "$mb"
 	for c in "${cases[@]}"; do
 		read -ra words <<<"$c"
 		set_command "${words[@]}"
-		result[$c,$mb]=$(bench_one "$work/${words[-1]}-$mb" "${command[@]}")
+		result[$c,$mb]=$(bench_one "$work/expected-${c// /_}-$mb" "$work/${words[-1]}-$mb" "${command[@]}")
+		[ "${result[$c,$mb]}" != FAILED ] || failures=$((failures + 1))
 	done
 	[ "$mb" = 1 ] || rm -f "$work"/*-"$mb"
 done
 if command -v valgrind >/dev/null; then
 	for shape in "${shapes[@]}"; do
 		"$build/bench/make_input" "$shape" 10000000 >"$work/$shape-10"
-		ipb[tr,$shape]=$(instructions_per_byte "$work/$shape-10" tr -d '\r')
+		tr -d '\r' <"$work/$shape-10" >"$work/tr-$shape-10"
+		ipb[tr,$shape]=$(instructions_per_byte "$work/tr-$shape-10" "$work/$shape-10" tr -d '\r')
 	done
+	expect 10
 	for c in "${cases[@]}"; do
 		read -ra words <<<"$c"
 		set_command "${words[@]}"
-		ipb[$c]="$(instructions_per_byte "$work/${words[-1]}-10" "${command[@]}") (${ipb[tr,${words[-1]}]})"
+		figure=$(instructions_per_byte "$work/expected-${c// /_}-10" "$work/${words[-1]}-10" "${command[@]}")
+		[ "$figure" != FAILED ] || failures=$((failures + 1))
+		ipb[$c]="$figure (${ipb[tr,${words[-1]}]})"
 	done
 fi
 
@@ -111,15 +171,16 @@ echo "Inputs: deterministic Shift-JIS, CR LF lines; $runs timed rounds after a w
 echo "output to a new file in $(df --output=fstype "$out_dir" | tail -n 1) ($out_dir)."
 echo "Machine: $(nproc) cores, $(awk '/model name/ { sub(/.*: /, ""); print; exit }' /proc/cpuinfo)."
 echo
-printf '| program | input | ratio to tr, 1 MB | ratio to tr, %s MB | MB/s at %s MB | peak RSS, 1 MB | peak RSS, %s MB | instructions/byte (tr) |\n' \
-	"$size_mb" "$size_mb" "$size_mb"
-echo '|---|---|---|---|---|---|---|---|'
+printf '| program | input | ratio to tr, 1 MB | ratio to tr, %s MB | ratio to its write floor, %s MB | MB/s at %s MB | peak RSS, 1 MB | peak RSS, %s MB | instructions/byte (tr) |\n' \
+	"$size_mb" "$size_mb" "$size_mb" "$size_mb"
+echo '|---|---|---|---|---|---|---|---|---|'
 for c in "${cases[@]}"; do
 	read -ra words <<<"$c"
-	read -r r1 _ k1 <<<"${result[$c,1]}"
-	read -r rn sn kn <<<"${result[$c,$size_mb]}"
-	printf '| `%s` | %s | %s | %s | %s | %s KiB | %s KiB | %s |\n' "${words[*]:0:${#words[@]}-1}" "${words[-1]}" \
-		"$r1" "$rn" "$sn" "$k1" "$kn" "${ipb[$c]:-n/a}"
+	r1=FAILED k1=- rn=FAILED fn=- sn=- kn=-
+	[ "${result[$c,1]}" = FAILED ] || read -r r1 _ _ k1 <<<"${result[$c,1]}"
+	[ "${result[$c,$size_mb]}" = FAILED ] || read -r rn fn sn kn <<<"${result[$c,$size_mb]}"
+	printf '| `%s` | %s | %s | %s | %s | %s | %s KiB | %s KiB | %s |\n' "${words[*]:0:${#words[@]}-1}" "${words[-1]}" \
+		"$r1" "$rn" "$fn" "$sn" "$k1" "$kn" "${ipb[$c]:-n/a}"
 done
 
 # The widest rows: every row 128 cells of 32767 bytes, about 4 MiB.
@@ -128,6 +189,15 @@ for line in 1 2 3; do
 	for field in $(seq 128); do head -c 33000 /dev/zero | tr '\0' x; printf ,; done
 	printf '\r\n'
 done >"$work/widest-input"
-read -r _ k < <("$build/bench/measure" "$work/widest-input" "$out_dir/out" "$build/gridcast" "$work/widest.prm")
+"$build/bench/reference" gridcast "$work/widest.prm" <"$work/widest-input" >"$work/widest-expected"
 echo
-echo "gridcast on rows of 128 cells of 32767 bytes (each row $(($(stat -c %s "$out_dir/out") / 3 / 1024)) KiB): peak RSS $k KiB."
+if read -r _ k < <(checked_run "$work/widest-expected" "$work/widest-input" "$build/gridcast" "$work/widest.prm"); then
+	echo "gridcast on rows of 128 cells of 32767 bytes (each row $(($(stat -c %s "$out_dir/out") / 3 / 1024)) KiB): peak RSS $k KiB."
+else
+	echo "gridcast on rows of 128 cells of 32767 bytes: FAILED"
+	failures=$((failures + 1))
+fi
+if ((failures > 0)); then
+	echo "$failures figures FAILED: their runs exited non-zero or wrote other bytes than the reference."
+	exit 1
+fi
