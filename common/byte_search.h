@@ -65,6 +65,15 @@ inline unsigned range32_portable(const unsigned char *p, unsigned char lo, unsig
 	return mask;
 }
 
+// Bytes with the value of a Shift-JIS lead byte: 81-9F and E0-FC.
+inline unsigned leads32_portable(const unsigned char *p)
+{
+	unsigned mask = 0;
+	for (unsigned i = 0; i < STEP; i++)
+		mask |= static_cast<unsigned>((p[i] >= 0x81 && p[i] <= 0x9F) || (p[i] >= 0xE0 && p[i] <= 0xFC)) << i;
+	return mask;
+}
+
 // Bytes of 0x80 or more.
 inline unsigned high32_portable(const unsigned char *p)
 {
@@ -161,6 +170,48 @@ inline unsigned range32(const unsigned char *p, unsigned char lo, unsigned char 
 	return mask32(_mm_cmpeq_epi8(_mm_min_epu8(x, span), x), _mm_cmpeq_epi8(_mm_min_epu8(y, span), y));
 #else
 	return range32_portable(p, lo, hi);
+#endif
+}
+
+inline unsigned leads32(const unsigned char *p)
+{
+#ifdef SJISCAST_HAVE_SSE2
+	// Flipping bit 5 makes the two ranges one, A1-BF and C0-DC: 3C values
+	// from A1 on.
+	const __m128i flip = _mm_set1_epi8(0x20);
+	const __m128i from = _mm_set1_epi8(static_cast<char>(0xA1));
+	const __m128i span = _mm_set1_epi8(0x3B);
+	__m128i x = _mm_sub_epi8(_mm_xor_si128(load16(p), flip), from);
+	__m128i y = _mm_sub_epi8(_mm_xor_si128(load16(p + 16), flip), from);
+	return mask32(_mm_cmpeq_epi8(_mm_min_epu8(x, span), x), _mm_cmpeq_epi8(_mm_min_epu8(y, span), y));
+#else
+	return leads32_portable(p);
+#endif
+}
+
+// find32's and leads32's masks of the same bytes, from one load.
+struct FoundAndLeads {
+	unsigned found;
+	unsigned leads;
+};
+
+inline FoundAndLeads find32_and_leads(const unsigned char *p, unsigned char low, unsigned char a, unsigned char b)
+{
+#ifdef SJISCAST_HAVE_SSE2
+	const __m128i vlow = _mm_set1_epi8(static_cast<char>(low));
+	const __m128i va = _mm_set1_epi8(static_cast<char>(a));
+	const __m128i vb = _mm_set1_epi8(static_cast<char>(b));
+	const __m128i flip = _mm_set1_epi8(0x20);
+	const __m128i from = _mm_set1_epi8(static_cast<char>(0xA1));
+	const __m128i span = _mm_set1_epi8(0x3B);
+	__m128i x = load16(p);
+	__m128i y = load16(p + 16);
+	__m128i lx = _mm_sub_epi8(_mm_xor_si128(x, flip), from);
+	__m128i ly = _mm_sub_epi8(_mm_xor_si128(y, flip), from);
+	return {mask32(find16(x, vlow, va, vb), find16(y, vlow, va, vb)),
+		mask32(_mm_cmpeq_epi8(_mm_min_epu8(lx, span), lx), _mm_cmpeq_epi8(_mm_min_epu8(ly, span), ly))};
+#else
+	return {find32_portable(p, low, a, b), leads32_portable(p)};
 #endif
 }
 

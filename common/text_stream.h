@@ -34,10 +34,8 @@ constexpr unsigned char STOP_BYTE = 0;
 // A writer's block has WRITE_SLACK bytes past its capacity. A wide step
 // starts with the block below its capacity, flushing first when it is
 // not, and writes at most WRITE_SLACK bytes, so no step ever flushes
-// inside itself. The other writes fill the block up to its capacity, and
-// a short copy may write up to SHORT_COPY bytes past what it keeps.
+// inside itself. The other writes fill the block up to its capacity.
 constexpr std::size_t WRITE_SLACK = 4 * STEP;
-constexpr std::size_t SHORT_COPY = 32;
 
 constexpr unsigned char CTRL_Z = 0x1A;
 constexpr unsigned char CR = 0x0D;
@@ -92,27 +90,6 @@ inline void write_bytes(TextWriter *out, const unsigned char *bytes, std::size_t
 	} else {
 		write_bytes_through(out, bytes, n);
 	}
-}
-
-// The same for n bytes where n is at most SHORT_COPY and the source may be
-// read SHORT_COPY bytes from `bytes`: the input block, say.
-inline void write_short_bytes(TextWriter *out, const unsigned char *bytes, std::size_t n)
-{
-	if (n <= out->capacity - out->used) {
-		std::memcpy(out->block + out->used, bytes, SHORT_COPY);	// within the block's slack
-		out->used += n;
-	} else {
-		write_bytes_through(out, bytes, n);
-	}
-}
-
-// Either, by length, for bytes of the input block.
-inline void write_input_bytes(TextWriter *out, const unsigned char *bytes, std::size_t n)
-{
-	if (n <= SHORT_COPY)
-		write_short_bytes(out, bytes, n);
-	else
-		write_bytes(out, bytes, n);
 }
 
 inline void write_byte(TextWriter *out, unsigned char b)

@@ -7,7 +7,10 @@
 // Input: a byte choosing the read size and one the write capacity, a
 // column count byte, two bytes for each column (type letter and width),
 // a repeat count byte, then bytes that repeated so often make standard
-// input (the top bit of the count byte: made valid Shift-JIS first).
+// input. The top bit of the count byte makes the input valid Shift-JIS;
+// the next one reads the bytes as pieces of records instead, fields the
+// fast loop takes and now and then a raw byte, so that simple lines and
+// lines left to the machine alternate and meet at every seam.
 
 #include <string>
 #include <vector>
@@ -15,6 +18,34 @@
 #include "fuzz_support.h"
 #include "gridcast/run.h"
 #include "reference_rows.h"
+
+namespace {
+
+// Each byte a piece: a field, a comma, a line end, or the next byte raw.
+std::string record_pieces(const std::uint8_t *data, std::size_t n)
+{
+	static const char *const fields[] = {
+	    "abc", "x", "12345", "-12.5", "1234567", "\x82\xA0\x82\xA2", "\x93\xFA\x96\x7B", "\"a,b\"",
+	    "\"q\"\"x\"", "0.001", "", "\xB1\xB2", ("12\x8C\x8E" "20\x93\xFA"), "-", "99999999999", "<&>",
+	};
+	std::string input;
+	for (std::size_t i = 0; i < n; i++) {
+		unsigned piece = data[i] % 20;
+		if (piece < 16)
+			input += fields[piece];
+		else if (piece == 16)
+			input += ',';
+		else if (piece == 17)
+			input += "\r\n";
+		else if (piece == 18)
+			input += '\n';
+		else if (i + 1 < n)
+			input += static_cast<char>(data[++i]);
+	}
+	return input;
+}
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
@@ -46,10 +77,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 		}
 	}
 	bool valid_only = at < size && (data[at] & 0x80) != 0;
-	int repeats = at < size ? 1 + (data[at++] & 0x7F) : 1;
+	bool pieces = at < size && (data[at] & 0x40) != 0;
+	int repeats = at < size ? 1 + (data[at++] & 0x3F) * (pieces ? 16 : 2) : 1;
 	if (row_length > 4096)
 		repeats = 1;	// wide rows and many lines make a slow run, not a better one
-	std::string input = repeated(data + at, size - at, repeats);
+	std::string input;
+	if (pieces) {
+		std::string unit = record_pieces(data + at, size - at);
+		for (int i = 0; i < repeats; i++)
+			input += unit;
+	} else {
+		input = repeated(data + at, size - at, repeats);
+	}
 	if (valid_only)
 		make_valid_sjis(input);
 

@@ -1,31 +1,111 @@
 // SPDX-License-Identifier: MIT
-// Turning the fields of a line into cells of exactly their columns' widths,
-// straight from the input block into the row. Each scan takes the bytes of
-// its field from p on, and returns where it stopped: at the end of the
-// block, or behind the comma, line feed or NUL that it handled.
+// The cell rules as pure functions, for both ways a line is taken: the
+// number text of a numeric field, the '#' fill, and the cut of a character
+// field. Nothing here knows how fields are scanned or rows written.
 
 #ifndef GRIDCAST_CELL_FORMAT_H
 #define GRIDCAST_CELL_FORMAT_H
 
-#include "gridcast/table_scan.h"
+#include <cstddef>
+#include <cstring>
 
-// A character field: double quotes group commas into it and are dropped; a
-// double-byte character is taken whole, so its second byte is never a
-// comma or a quote. Its bytes go straight into the cell, whose template is
-// already blank; a cut that falls inside a character leaves the blank.
-const unsigned char *scan_character_field(TableScan *scan, const unsigned char *p, const unsigned char *end);
+#include "common/sjis.h"
+#include "gridcast/column_table.h"
 
-// A numeric field, up to the next comma: its bytes are copied, not parsed.
-const unsigned char *scan_numeric_field(TableScan *scan, const unsigned char *p, const unsigned char *end);
+constexpr std::size_t NUMBER_SLACK = 32;	// bytes a number text may be written or read past its end
+constexpr unsigned char OVERFLOW_FILL = '#';
 
-// Writes the cell of the numeric field that has just ended: the number
-// text right-aligned, or the '#' fill when it is longer than the width.
-void fit_numeric_cell(TableScan *scan);
+// A numeric field as far as it has come. Minus signs in front of its first
+// other character are its sign; its characters in front of the first point
+// are integer places, minus signs excepted, and a double-byte character is
+// one place. Its counts decide the '#' fill exactly, and of its bytes only
+// what a cell can show is kept.
+struct NumericField {
+	unsigned char sign;		// ' ' or '-'
+	std::size_t length;		// bytes of the whole text, the minus signs of the sign excepted
+	std::size_t integer_count;	// integer places
+	bool has_exponent;		// an e or E: no grouping
+	bool has_double_byte;		// places and bytes differ
+	bool started;			// a byte other than a minus sign or a point has come
+	bool past_point;
+	unsigned char text[MAX_WIDTH + NUMBER_SLACK];	// the text's first bytes, as many as a cell can show
+};
 
-// The number text: the sign position, then the field's text with a comma
-// after every three of its first `places` characters, counted from the
-// right. Writes 1 + length + commas bytes, and may write 16 bytes past
-// them; the whole text must be kept.
-void group_thousands(const NumericField *field, std::size_t places, unsigned char *number);
+// The places that get commas between them: none after an exponent letter.
+inline std::size_t grouped_places(const NumericField *field)
+{
+	return field->has_exponent ? 0 : field->integer_count;
+}
+
+// A comma after every three of the first `places` places, counted from
+// the right.
+inline std::size_t commas_for(std::size_t places)
+{
+	return places > 3 ? (places - 1) / 3 : 0;
+}
+
+// The number text's length: the sign position, the text and its commas.
+inline std::size_t number_length(std::size_t text_length, std::size_t places)
+{
+	return 1 + text_length + commas_for(places);
+}
+
+// Whether a number text of `length` bytes fits a cell of `width`; when not,
+// the cell is all OVERFLOW_FILL.
+inline bool number_fits(std::size_t length, std::size_t width)
+{
+	return length <= width;
+}
+
+// Writes the number text: the sign, then the text with a comma after every
+// three of its first `places` places, counted from the right; where the
+// text has double-byte characters, each is one place and is never split.
+// Writes number_length bytes to `number` and may write up to NUMBER_SLACK
+// bytes past them; the text is read up to NUMBER_SLACK bytes past its end.
+[[gnu::always_inline]] inline void group_thousands(unsigned char sign, const unsigned char *text, std::size_t length,
+						   std::size_t places, bool double_byte, unsigned char *number)
+{
+	const unsigned char *end = text + length;
+	*number++ = sign;
+	if (places > 3 && !double_byte) {
+		// One byte a place: groups of three, the first of one to three,
+		// each one fixed copy.
+		std::size_t group = (places - 1) % 3 + 1;
+		std::memcpy(number, text, 4);
+		number += group;
+		text += group;
+		for (std::size_t commas = (places - 1) / 3; commas > 0; commas--) {
+			number[0] = ',';
+			std::memcpy(number + 1, text, 4);
+			number += 4;
+			text += 3;
+		}
+	} else if (places > 3) {
+		std::size_t group = (places - 1) % 3 + 1;
+		for (std::size_t commas = (places - 1) / 3; commas > 0; commas--) {
+			for (std::size_t k = 0; k < group; k++) {
+				if (is_sjis_lead_byte(*text) && text + 1 < end)
+					*number++ = *text++;
+				*number++ = *text++;
+			}
+			*number++ = ',';
+			group = 3;
+		}
+	}
+	std::size_t rest = static_cast<std::size_t>(end - text);
+	if (rest <= NUMBER_SLACK)
+		std::memcpy(number, text, NUMBER_SLACK);
+	else
+		std::memcpy(number, text, rest);
+}
+
+// The cut: where a character field is as long as its cell or longer, the
+// cell holds its first `width` bytes, and the last of them becomes a blank
+// when it begins a double-byte character, whose second byte the cut would
+// leave out; a lone lead byte at the line's end begins one too.
+inline unsigned char byte_at_cut(unsigned char b, bool begins_character)
+{
+	return begins_character ? ' ' : b;
+}
 
 #endif

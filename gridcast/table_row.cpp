@@ -28,7 +28,7 @@ const unsigned char *bytes_of(const char *text)
 
 const char *opening_tag(const RowLayout *layout, int cell)
 {
-	return layout->kinds[cell] == NUMERIC_CELL ? NUMERIC_TAG : CHARACTER_TAG;
+	return layout->cells[cell].kind == NUMERIC_CELL ? NUMERIC_TAG : CHARACTER_TAG;
 }
 
 // Copies the template's bytes [from, until) of the colour into dst.
@@ -43,23 +43,30 @@ void build_row_layout(const ColumnTable *table, std::size_t block_capacity, RowL
 	int cells = 0;
 	for (int i = 0; i < table->count; i++) {
 		unsigned char letter = table->type_letters[i];
+		CellPlace *place = &layout->cells[cells];
 		if (letter == 'C' || letter == 'c')
-			layout->kinds[cells] = CHARACTER_CELL;
+			place->kind = CHARACTER_CELL;
 		else if (letter == 'N' || letter == 'n')
-			layout->kinds[cells] = NUMERIC_CELL;
+			place->kind = NUMERIC_CELL;
 		else
 			continue;	// an ignored column takes no field and has no cell
-		layout->widths[cells] = static_cast<std::size_t>(table->widths[i]);
-		layout->tag_offsets[cells] = at;
+		place->width = static_cast<std::size_t>(table->widths[i]);
+		place->tag_offset = at;
 		at += std::strlen(opening_tag(layout, cells));
-		layout->cell_offsets[cells] = at;
-		at += layout->widths[cells] + length_of(CELL_CLOSING);
+		place->offset = at;
+		at += place->width + length_of(CELL_CLOSING);
 		cells++;
 	}
+	layout->cells[cells] = {ROW_END, 0, at, at};
 	layout->cell_count = cells;
 	layout->closing_offset = at;
 	layout->length = at + length_of(ROW_CLOSING);
 	layout->whole = layout->length <= block_capacity;
+	layout->narrow = cells > 0 && layout->cells[0].offset <= 2 * STEP;
+	for (int i = 0; i < cells; i++) {
+		std::size_t next = i + 1 < cells ? layout->cells[i + 1].offset : layout->length;
+		layout->narrow &= layout->cells[i].kind == CHARACTER_CELL && next - layout->cells[i].offset <= STEP;
+	}
 	if (layout->whole) {
 		make_template(layout, false, 0, layout->length, layout->rows[0]);
 		make_template(layout, true, 0, layout->length, layout->rows[1]);
@@ -83,13 +90,15 @@ void make_template(const RowLayout *layout, bool second_colour, std::size_t from
 {
 	copy_piece(bytes_of(second_colour ? SECOND_COLOUR : FIRST_COLOUR), 0, OPENING_LENGTH, from, until, dst);
 	// The cells from the one whose tag holds `from` on.
-	const std::size_t *tags = layout->tag_offsets;
-	int cell = static_cast<int>(std::upper_bound(tags, tags + layout->cell_count, from) - tags) - 1;
-	for (cell = std::max(cell, 0); cell < layout->cell_count && layout->tag_offsets[cell] < until; cell++) {
+	const CellPlace *cells = layout->cells;
+	int cell = static_cast<int>(std::upper_bound(cells, cells + layout->cell_count, from,
+						     [](std::size_t at, const CellPlace &c) { return at < c.tag_offset; }) -
+				    cells) - 1;
+	for (cell = std::max(cell, 0); cell < layout->cell_count && cells[cell].tag_offset < until; cell++) {
 		const char *tag = opening_tag(layout, cell);
-		std::size_t cell_at = layout->cell_offsets[cell];
-		std::size_t width = layout->widths[cell];
-		copy_piece(bytes_of(tag), layout->tag_offsets[cell], std::strlen(tag), from, until, dst);
+		std::size_t cell_at = cells[cell].offset;
+		std::size_t width = cells[cell].width;
+		copy_piece(bytes_of(tag), cells[cell].tag_offset, std::strlen(tag), from, until, dst);
 		std::size_t lo = std::max(from, cell_at);
 		std::size_t hi = std::min(until, cell_at + width);
 		if (lo < hi)
@@ -120,8 +129,7 @@ void start_table_row(RowOutput *row)
 		if (layout->length > out->capacity - out->used)
 			flush_text_writer(out);
 		row->in_place = out->block + out->used;
-		row->template_row = layout->rows[row->second_colour];
-		std::memcpy(row->in_place, row->template_row, layout->length);
+		std::memcpy(row->in_place, layout->rows[row->second_colour], layout->length);
 		out->used += layout->length;
 	}
 	row->second_colour = !row->second_colour;

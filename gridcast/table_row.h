@@ -19,19 +19,26 @@
 #include "common/text_stream.h"
 #include "gridcast/column_table.h"
 
-enum CellKind : unsigned char { CHARACTER_CELL, NUMERIC_CELL };
+enum CellKind : unsigned char { CHARACTER_CELL, NUMERIC_CELL, ROW_END };
+
+// A cell of the row: its kind, width, and where it stands.
+struct CellPlace {
+	CellKind kind;
+	std::size_t width;
+	std::size_t tag_offset;	// where the cell's opening tag begins
+	std::size_t offset;	// where its first byte stands
+};
 
 // The row's shape: the cells of the character and numeric columns, in
 // order (an ignored column has none), and where each stands.
 struct RowLayout {
 	int cell_count;
-	CellKind kinds[MAX_COLUMNS];
-	std::size_t widths[MAX_COLUMNS];
-	std::size_t tag_offsets[MAX_COLUMNS];	// where the cell's opening tag begins
-	std::size_t cell_offsets[MAX_COLUMNS];	// where its first byte stands
+	CellPlace cells[MAX_COLUMNS + 1];	// then one of kind ROW_END
 	std::size_t closing_offset;		// where "</tr>" begins
 	std::size_t length;			// of the whole row, its CR LF included
 	bool whole;				// the row fits a block and is kept in rows[]
+	bool narrow;				// character cells only, each close enough to the next
+						// that STEP bytes behind its field reach it
 	unsigned char rows[2][TEXT_BLOCK_SIZE + WRITE_SLACK];	// each colour's row, when whole
 };
 
@@ -45,7 +52,6 @@ struct RowOutput {
 	bool second_colour;	// the colour of the next row
 	std::size_t pos;
 	unsigned char *in_place;	// a whole row: where its first byte stands in the block
-	const unsigned char *template_row;	// and the template it was copied from
 };
 
 void start_row_output(RowOutput *row, TextWriter *out, const RowLayout *layout);
@@ -74,21 +80,6 @@ inline void put_row_bytes(RowOutput *row, const unsigned char *bytes, std::size_
 	else
 		write_bytes(row->out, bytes, n);
 	row->pos += n;
-}
-
-// The same for n of at most SHORT_COPY bytes, which must be readable up to
-// bytes + SHORT_COPY: in a whole row, one fixed copy, then the template's
-// next bytes over what it overran, instead of a call.
-inline void put_short_row_bytes(RowOutput *row, const unsigned char *bytes, std::size_t n)
-{
-	if (row->in_place != nullptr) {
-		unsigned char *at = row->in_place + row->pos;
-		std::memcpy(at, bytes, SHORT_COPY);
-		std::memcpy(at + n, row->template_row + row->pos + n, SHORT_COPY);
-		row->pos += n;
-	} else {
-		put_row_bytes(row, bytes, n);
-	}
 }
 
 inline void fill_row_bytes(RowOutput *row, unsigned char b, std::size_t n)

@@ -1,0 +1,145 @@
+// SPDX-License-Identifier: MIT
+
+#include "gridcast/block_marks.h"
+
+#include "common/byte_search.h"
+
+#ifdef SJISCAST_HAVE_SSE2
+#include <immintrin.h>
+#endif
+
+namespace {
+
+constexpr unsigned char COMMA = ',';
+constexpr unsigned char QUOTE = '"';
+
+std::uint64_t step_of_64(unsigned lo, unsigned hi)
+{
+	return lo | static_cast<std::uint64_t>(hi) << 32;
+}
+
+// The masks of one step of 64 bytes: its structural bytes, its bytes of
+// 0x80 or more, and its lead-byte values; the last only where there are
+// bytes of 0x80 or more, as lead-byte values are.
+struct StepMasks {
+	std::uint64_t found;
+	std::uint64_t high;
+	std::uint64_t leads;
+};
+
+[[gnu::always_inline]] inline StepMasks step_masks(const unsigned char *p)
+{
+	StepMasks m;
+	m.found = step_of_64(find32(p, CR, COMMA, QUOTE), find32(p + 32, CR, COMMA, QUOTE));
+	m.high = step_of_64(high32(p), high32(p + 32));
+	m.leads = m.high != 0 ? step_of_64(leads32(p), leads32(p + 32)) : 0;
+	return m;
+}
+
+#ifdef SJISCAST_HAVE_SSE2
+// The same from 32 bytes at a time, where the processor has AVX2.
+[[gnu::target("avx2")]] inline unsigned lead_mask32_avx2(__m256i x)
+{
+	__m256i t = _mm256_sub_epi8(_mm256_xor_si256(x, _mm256_set1_epi8(0x20)), _mm256_set1_epi8(static_cast<char>(0xA1)));
+	return static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_min_epu8(t, _mm256_set1_epi8(0x3B)), t)));
+}
+
+[[gnu::target("avx2")]] inline unsigned found_mask32_avx2(__m256i x)
+{
+	__m256i at_most = _mm256_cmpeq_epi8(_mm256_min_epu8(x, _mm256_set1_epi8(CR)), x);
+	__m256i either = _mm256_or_si256(_mm256_cmpeq_epi8(x, _mm256_set1_epi8(COMMA)),
+					 _mm256_cmpeq_epi8(x, _mm256_set1_epi8(QUOTE)));
+	return static_cast<unsigned>(_mm256_movemask_epi8(_mm256_or_si256(at_most, either)));
+}
+
+[[gnu::target("avx2")]] inline StepMasks step_masks_avx2(const unsigned char *p)
+{
+	__m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p));
+	__m256i y = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p + 32));
+	StepMasks m;
+	m.found = step_of_64(found_mask32_avx2(x), found_mask32_avx2(y));
+	m.high = step_of_64(static_cast<unsigned>(_mm256_movemask_epi8(x)), static_cast<unsigned>(_mm256_movemask_epi8(y)));
+	m.leads = step_of_64(lead_mask32_avx2(x), lead_mask32_avx2(y));
+	return m;
+}
+#endif
+
+// The marks of one step from its masks, with `data`'s clear bits counted
+// as unmarked. `first_is_second` says whether the step's first byte is the
+// second byte of a character begun in the step before, and is set for the
+// next step; returns the structural bytes that are second bytes.
+[[gnu::always_inline]] inline std::uint64_t mark_step(StepMasks m, std::uint64_t data, std::uint64_t *structural,
+						     std::uint64_t *begins, bool *first_is_second)
+{
+	std::uint64_t found = m.found & data;
+	std::uint64_t seconds = static_cast<std::uint64_t>(*first_is_second);
+	std::uint64_t starts = 0;
+	if ((m.high & data) != 0) {
+		starts = character_begins(m.leads & data, *first_is_second);
+		seconds |= starts << 1;
+	}
+	*first_is_second = starts >> 63 != 0;
+	*structural = found;
+	*begins = starts;
+	return found & seconds;
+}
+
+// The whole pass, with the masks of each step from `masks`.
+template <StepMasks (*masks)(const unsigned char *)>
+[[gnu::always_inline]] inline void mark_steps(const unsigned char *block, std::size_t from, std::size_t end,
+					      BlockMarks *marks)
+{
+	const std::size_t first = from >> 6;
+	const std::size_t last = end >> 6;
+	const std::uint64_t head = ~std::uint64_t{0} << (from & 63);	// the first step's bytes from `from` on
+	const std::uint64_t tail = (std::uint64_t{1} << (end & 63)) - 1;	// the last step's bytes in front of `end`
+	bool first_is_second = false;
+	std::uint64_t seconds = mark_step(masks(block + 64 * first), first == last ? head & tail : head,
+					  &marks->structural[first], &marks->begins[first], &first_is_second);
+	for (std::size_t i = first + 1; i < last; i++)
+		seconds |= mark_step(masks(block + 64 * i), ~std::uint64_t{0}, &marks->structural[i], &marks->begins[i],
+				     &first_is_second);
+	if (last > first)
+		seconds |= mark_step(masks(block + 64 * last), tail, &marks->structural[last], &marks->begins[last],
+				     &first_is_second);
+	marks->structural[last] |= std::uint64_t{1} << (end & 63);	// the stop byte
+	marks->end = end;
+	marks->second_structural = seconds != 0;
+}
+
+#ifdef SJISCAST_HAVE_SSE2
+[[gnu::target("avx2"), gnu::flatten]] void mark_block_avx2(const unsigned char *block, std::size_t from,
+							   std::size_t end, BlockMarks *marks)
+{
+	mark_steps<step_masks_avx2>(block, from, end, marks);
+}
+#endif
+
+} // namespace
+
+bool marks_use_avx2()
+{
+#if defined(SJISCAST_HAVE_SSE2) && !defined(SJISCAST_NO_AVX2)
+	static const bool avx2 = __builtin_cpu_supports("avx2");
+	return avx2;
+#else
+	return false;
+#endif
+}
+
+void mark_block_with(const unsigned char *block, std::size_t from, std::size_t end, BlockMarks *marks, bool avx2)
+{
+#ifdef SJISCAST_HAVE_SSE2
+	if (avx2) {
+		mark_block_avx2(block, from, end, marks);
+		return;
+	}
+#endif
+	(void)avx2;
+	mark_steps<step_masks>(block, from, end, marks);
+}
+
+void mark_block(const unsigned char *block, std::size_t from, std::size_t end, BlockMarks *marks)
+{
+	mark_block_with(block, from, end, marks, marks_use_avx2());
+}

@@ -1,0 +1,89 @@
+// SPDX-License-Identifier: MIT
+// The marks of a reader's block, made in one pass before its lines are
+// taken: where the structural bytes stand, and which bytes begin a
+// double-byte character. The structural bytes are the comma, the double
+// quote and every byte up to CR (NUL, LF and CR among them); the stop byte
+// behind the block's data is one too, so a search for the next one always
+// ends.
+//
+// A character begins at every byte that is not a lead-byte value, and a
+// run of lead-byte values pairs up from its start: a byte is a second byte
+// when an odd run of lead-byte values ends right before it. So the marks
+// need no walk from a line's start, and a line's start, behind a line
+// feed, is always a character's. In valid Shift-JIS no second byte is a
+// structural byte; a block where one is says so, and its lines are left to
+// the byte-by-byte machine.
+
+#ifndef GRIDCAST_BLOCK_MARKS_H
+#define GRIDCAST_BLOCK_MARKS_H
+
+#include <cstddef>
+#include <cstdint>
+
+#include "common/text_stream.h"
+
+constexpr std::size_t MARK_WORDS = TEXT_BLOCK_SIZE / 64 + 2;
+
+// Bit j of word i marks the block's byte 64 i + j.
+struct BlockMarks {
+	std::uint64_t structural[MARK_WORDS];
+	std::uint64_t begins[MARK_WORDS];	// lead bytes that begin a double-byte character
+	std::size_t end;			// where the stop byte stands
+	bool second_structural;			// some structural byte is a second byte
+};
+
+// Marks the bytes of the block from `from` (a character's start) up to
+// and with the stop byte at `end`; the bytes in front of `from` count as
+// unmarked.
+void mark_block(const unsigned char *block, std::size_t from, std::size_t end, BlockMarks *marks);
+
+// On x86-64 the pass finds its masks with AVX2 where the processor has it,
+// and with SSE2 where not; the marks are the same. Whether it does, and
+// the pass with either form, for the tests that hold one to the other.
+bool marks_use_avx2();
+void mark_block_with(const unsigned char *block, std::size_t from, std::size_t end, BlockMarks *marks, bool avx2);
+
+// Which bytes of a 64-byte step begin a double-byte character, given the
+// lead-byte values among them and whether the step's first byte is the
+// second byte of a character begun in the step before.
+inline std::uint64_t character_begins(std::uint64_t leads, bool first_is_second)
+{
+	constexpr std::uint64_t EVEN = 0x5555555555555555u;
+	leads &= ~static_cast<std::uint64_t>(first_is_second);
+	std::uint64_t run_starts = leads & ~(leads << 1);
+	// Adding a run's start bit carries through the run and clears it: what
+	// is left of `leads` are the runs that start at an odd place.
+	std::uint64_t even_runs = leads & ~(leads + (run_starts & EVEN));
+	return (even_runs & EVEN) | (leads & ~even_runs & ~EVEN);
+}
+
+inline bool marked(const std::uint64_t *words, std::size_t at)
+{
+	return (words[at >> 6] >> (at & 63) & 1) != 0;
+}
+
+// The structural bytes from a place on, one after another.
+struct StructuralCursor {
+	const std::uint64_t *words;
+	std::size_t base;	// where the word's first byte stands in the block
+	std::uint64_t word;	// its structural bytes not yet taken
+};
+
+inline StructuralCursor structurals_from(const BlockMarks *marks, std::size_t at)
+{
+	return {marks->structural, at & ~std::size_t{63}, marks->structural[at >> 6] & (~std::uint64_t{0} << (at & 63))};
+}
+
+// Takes the next structural byte and returns where it stands.
+inline std::size_t take_structural(StructuralCursor *cursor)
+{
+	while (cursor->word == 0) {
+		cursor->base += 64;
+		cursor->word = cursor->words[cursor->base >> 6];
+	}
+	std::size_t at = cursor->base + static_cast<unsigned>(__builtin_ctzll(cursor->word));
+	cursor->word &= cursor->word - 1;
+	return at;
+}
+
+#endif
