@@ -38,13 +38,8 @@ std::vector<ReferenceColumn> read_columns(const char *path)
 std::string gridcast_page(const char *parameters, const std::string &input)
 {
 	std::vector<ReferenceColumn> columns = read_columns(parameters);
-	std::string page = "<HTML><HEAD></HEAD><BODY>\n<table rules=\"all\">\n";
-	bool second_colour = false;
-	for (const std::string &line : text_stream_lines(input)) {
-		page += reference_row(columns, line, second_colour) + "\n";
-		second_colour = !second_colour;
-	}
-	return page + "</table>\n</BODY></HTML>\n";
+	return "<HTML><HEAD></HEAD><BODY>\n<table rules=\"all\">\n" +
+	       reference_rows(columns, text_stream_bytes(input), {false, false, false}) + "</table>\n</BODY></HTML>\n";
 }
 
 std::string pagecast_page(const std::string &option, const std::string &input)

@@ -5,7 +5,8 @@
 // input of valid Shift-JIS must give a page of valid Shift-JIS.
 //
 // Input: a byte choosing the read size and one the write capacity, a
-// column count byte, two bytes for each column (type letter and width),
+// byte of the column count and the options (-q, -t, -w: bits of the byte
+// divided by ten), two bytes for each column (type letter and width),
 // a repeat count byte, then bytes that repeated so often make standard
 // input. The top bit of the count byte makes the input valid Shift-JIS;
 // the next one reads the bytes as pieces of records instead, fields the
@@ -27,17 +28,19 @@ std::string record_pieces(const std::uint8_t *data, std::size_t n)
 	static const char *const fields[] = {
 	    "abc", "x", "12345", "-12.5", "1234567", "\x82\xA0\x82\xA2", "\x93\xFA\x96\x7B", "\"a,b\"",
 	    "\"q\"\"x\"", "0.001", "", "\xB1\xB2", ("12\x8C\x8E" "20\x93\xFA"), "-", "99999999999", "<&>",
+	    "\"1,234\"", "\"a\nb\"", "\"\x82\"\"", "\"-1,2\"3",
 	};
+	constexpr unsigned FIELDS = sizeof fields / sizeof fields[0];
 	std::string input;
 	for (std::size_t i = 0; i < n; i++) {
-		unsigned piece = data[i] % 20;
-		if (piece < 16)
+		unsigned piece = data[i] % (FIELDS + 4);
+		if (piece < FIELDS)
 			input += fields[piece];
-		else if (piece == 16)
+		else if (piece == FIELDS)
 			input += ',';
-		else if (piece == 17)
+		else if (piece == FIELDS + 1)
 			input += "\r\n";
-		else if (piece == 18)
+		else if (piece == FIELDS + 2)
 			input += '\n';
 		else if (i + 1 < n)
 			input += static_cast<char>(data[++i]);
@@ -59,10 +62,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 	std::size_t read_size = block_size(data[0]);
 	std::size_t write_capacity = block_size(data[1]);
 	std::size_t at = 2;
-	int count = data[at++] % 10;
+	int count = data[at] % 10;
+	ReferenceOptions options = {(data[at] / 10 & 1) != 0, (data[at] / 10 & 2) != 0, (data[at] / 10 & 4) != 0};
+	at++;
 	std::string parameters;
 	std::vector<ReferenceColumn> columns;
-	std::size_t row_length = std::string("<tr bgcolor=\"#CCFFFF\"></tr>").size();
 	for (int i = 0; i < count; i++) {
 		unsigned letter = at < size ? data[at++] : 0;
 		unsigned w = at < size ? data[at++] : 5;
@@ -70,12 +74,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 		std::size_t width = w == 0xFF ? 32767 : w >= 0xF8 ? 1 + (w - 0xF8) * 4000 : 1 + w % 24;
 		char kind = "CNcnX?"[letter % 6];
 		parameters += kind + std::to_string(width) + "\n";
-		if (kind == 'C' || kind == 'c' || kind == 'N' || kind == 'n') {
-			char upper = kind == 'c' ? 'C' : kind == 'n' ? 'N' : kind;
-			columns.push_back({upper, width});
-			row_length += width + (upper == 'C' ? 16 : 30);
-		}
+		if (kind == 'C' || kind == 'c' || kind == 'N' || kind == 'n')
+			columns.push_back({kind == 'c' ? 'C' : kind == 'n' ? 'N' : kind, width});
 	}
+	std::size_t row_length = 0;
+	for (const ReferenceColumn &c : columns)
+		row_length += c.width;
 	bool valid_only = at < size && (data[at] & 0x80) != 0;
 	bool pieces = at < size && (data[at] & 0x40) != 0;
 	int repeats = at < size ? 1 + (data[at++] & 0x3F) * (pieces ? 16 : 2) : 1;
@@ -96,24 +100,42 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 	set_contents(in_fd, input);
 	set_contents(out_fd, "");
 	set_contents(err_fd, "");
-	char program[] = "gridcast";
-	char *argv[] = {program, &parameter_path[0], nullptr};
+	std::vector<std::string> args = {"gridcast"};
+	if (options.spreadsheet)
+		args.push_back("-q");
+	if (options.heading)
+		args.push_back("-t");
+	if (options.web)
+		args.push_back("-w");
+	args.push_back(parameter_path);
+	std::vector<char *> argv;
+	for (std::string &a : args)
+		argv.push_back(&a[0]);
+	argv.push_back(nullptr);
 	RunStreams streams = {in_fd, out_fd, err_fd, read_size, write_capacity};
-	FUZZ_CHECK(run_gridcast(2, argv, &streams) == 0);
+	FUZZ_CHECK(run_gridcast(static_cast<int>(args.size()), argv.data(), &streams) == 0);
 	FUZZ_CHECK(contents(err_fd).empty());
 
-	std::string rows;
-	bool second_colour = false;
-	for (const std::string &line : text_stream_lines(input)) {
-		std::string row = reference_row(columns, line, second_colour);
-		FUZZ_CHECK(row.size() == row_length);
-		rows += row + "\n";
-		second_colour = !second_colour;
-	}
-	std::string page = with_crlf("<HTML><HEAD></HEAD><BODY>\n<table rules=\"all\">\n" + rows +
-				     "</table>\n</BODY></HTML>\n");
+	// The page's opening is the cases' to check byte for byte; here it must
+	// end in the table's start, and a page for today's browsers must name
+	// its character set first.
 	std::string out = contents(out_fd);
-	FUZZ_CHECK(out == page);
+	std::string table = options.web ? "<table>\r\n" : "<table rules=\"all\">\r\n";
+	std::size_t body = out.find(table);
+	FUZZ_CHECK(body != std::string::npos);
+	if (options.web)
+		FUZZ_CHECK(out.rfind("<!DOCTYPE html>\r\n", 0) == 0 && out.find("<meta charset=\"Shift_JIS\">") < 1024);
+	std::string closing = options.web ? "</table>\n</body>\n</html>\n" : "</table>\n</BODY></HTML>\n";
+	std::string rows = reference_rows(columns, text_stream_bytes(input), options);
+	FUZZ_CHECK(out.substr(body + table.size()) == with_crlf(rows + closing));
+	// Every row is as long as its columns make it, escapes aside.
+	if (!options.web) {
+		std::size_t expected_length = std::string("<tr bgcolor=\"#CCFFFF\"></tr>").size() + row_length;
+		for (const ReferenceColumn &c : columns)
+			expected_length += c.kind == 'C' ? 16 : 30;
+		for (std::size_t at = 0, lf; (lf = rows.find('\n', at)) != std::string::npos; at = lf + 1)
+			FUZZ_CHECK(lf - at == expected_length);
+	}
 	if (is_valid_sjis(text_stream_bytes(input)))
 		FUZZ_CHECK(is_valid_sjis(out));
 	return 0;

@@ -5,12 +5,13 @@
 // converts as if it were read at once; valid Shift-JIS in gives valid
 // Shift-JIS out.
 //
-// Input: a byte choosing the mode (no option, -H or -Z), one the read size
+// Input: a byte choosing the options (none, -H, -Z, -w, -w -H, -Z -w), one the read size
 // and one the write capacity, a repeat count byte, then bytes that
 // repeated so often make standard input, so that short inputs make long
 // lines too.
 
 #include <string>
+#include <vector>
 
 #include "fuzz_support.h"
 #include "pagecast/run.h"
@@ -23,7 +24,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 	static int err_fd = memory_file("stderr");
 	if (size < 4)
 		return 0;
-	int mode = data[0] % 3;
+	// No option, -H, -Z, -w, -w -H and -Z -w.
+	static const char *const option_sets[6][2] = {
+	    {nullptr, nullptr}, {"-H", nullptr}, {"-Z", nullptr}, {"-w", nullptr}, {"-w", "-H"}, {"-Z", "-w"}};
+	const char *const *options = option_sets[data[0] % 6];
+	bool half = data[0] % 6 == 1 || data[0] % 6 == 4;
+	bool text = data[0] % 6 == 1 || data[0] % 6 == 2 || data[0] % 6 >= 4;
+	bool web = data[0] % 6 == 3;
 	std::size_t read_size = block_size(data[1]);
 	std::size_t write_capacity = block_size(data[2]);
 	std::string input = repeated(data + 4, size - 4, 1 + data[3]);
@@ -31,26 +38,40 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 	set_contents(in_fd, input);
 	set_contents(out_fd, "");
 	set_contents(err_fd, "");
-	char program[] = "pagecast";
-	char half[] = "-H";
-	char full[] = "-Z";
-	char *argv[] = {program, mode == 1 ? half : full, nullptr};
+	std::vector<std::string> args = {"pagecast"};
+	for (int i = 0; i < 2 && options[i] != nullptr; i++)
+		args.push_back(options[i]);
+	std::vector<char *> argv;
+	for (std::string &a : args)
+		argv.push_back(&a[0]);
+	argv.push_back(nullptr);
 	RunStreams streams = {in_fd, out_fd, err_fd, read_size, write_capacity};
-	int status = run_pagecast(mode == 0 ? 1 : 2, argv, &streams);
+	int status = run_pagecast(static_cast<int>(args.size()), argv.data(), &streams);
 
-	std::string expected;
+	std::string lines;
 	for (const std::string &line : text_stream_lines(input)) {
 		std::string converted = reference_half_width(line);
-		if (mode != 1)
+		if (!half)
 			converted = reference_full_width(converted);
-		expected += (mode == 0 ? "<br>" : "") + converted + "\n";
+		if (web)
+			converted = reference_escaped(converted);
+		lines += (!text && !web ? "<br>" : "") + converted + "\n";
 	}
-	if (mode == 0)
-		expected = "<HTML><HEAD></HEAD><BODY>\n<nobr>\n" + expected + "<br></nobr>\n</BODY></HTML>\n";
 	FUZZ_CHECK(status == 0);
 	FUZZ_CHECK(contents(err_fd).empty());
 	std::string out = contents(out_fd);
-	FUZZ_CHECK(out == with_crlf(expected));
+	if (web) {
+		// The page's opening is the cases' to check byte for byte; here it
+		// must name its character set first and end in the <pre>.
+		std::size_t body = out.find("<pre>\r\n");
+		FUZZ_CHECK(body != std::string::npos && out.rfind("<!DOCTYPE html>\r\n", 0) == 0);
+		FUZZ_CHECK(out.find("<meta charset=\"Shift_JIS\">") < 1024);
+		FUZZ_CHECK(out.substr(body + 7) == with_crlf(lines + "</pre>\n</body>\n</html>\n"));
+	} else if (text) {
+		FUZZ_CHECK(out == with_crlf(lines));
+	} else {
+		FUZZ_CHECK(out == with_crlf("<HTML><HEAD></HEAD><BODY>\n<nobr>\n" + lines + "<br></nobr>\n</BODY></HTML>\n"));
+	}
 	if (is_valid_sjis(text_stream_bytes(input)))
 		FUZZ_CHECK(is_valid_sjis(out));
 	return 0;

@@ -46,4 +46,13 @@ inline std::string reference_full_width(const std::string &line)
 	return out;
 }
 
+// The page for today's browsers writes <, > and & of the data as entities.
+inline std::string reference_escaped(const std::string &line)
+{
+	std::string out;
+	for (char c : line)
+		out += c == '<' ? "&lt;" : c == '>' ? "&gt;" : c == '&' ? "&amp;" : std::string(1, c);
+	return out;
+}
+
 #endif

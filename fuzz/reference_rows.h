@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-// The table's cell and row rules as plain walks over whole lines, one byte
-// at a time, with nothing shared with the programs but the lead-byte test:
-// the model that the streaming scanner must agree with.
+// The table's cell and row rules as plain walks over whole records, one
+// byte at a time, with nothing shared with the programs but the lead-byte
+// test: the model that the streaming scanner must agree with.
 
 #ifndef FUZZ_REFERENCE_ROWS_H
 #define FUZZ_REFERENCE_ROWS_H
@@ -16,79 +16,156 @@ struct ReferenceColumn {
 	std::size_t width;
 };
 
-inline bool lead_at(const std::string &line, std::size_t at)
+struct ReferenceOptions {
+	bool spreadsheet;	// -q
+	bool heading;		// -t
+	bool web;		// -w
+};
+
+// A field as its characters: each one byte, or a lead byte and the byte
+// after it; a lead byte with no byte after it in the field is one alone.
+struct ReferenceField {
+	std::vector<std::string> units;
+	bool quoted = false;	// -q: it began with a double quote
+};
+
+inline bool lead_at(const std::string &s, std::size_t at)
 {
-	return is_sjis_lead_byte(static_cast<unsigned char>(line[at]));
+	return is_sjis_lead_byte(static_cast<unsigned char>(s[at]));
 }
 
-// A character field from `at` on, cut or padded to the width.
-inline std::string reference_character_cell(const std::string &line, std::size_t &at, std::size_t width)
+// A character field of a line, from `at` on: double quotes flip the
+// quoted state and are dropped; a comma outside them ends the field.
+inline ReferenceField toggled_field(const std::string &line, std::size_t &at)
 {
-	std::string field;
-	std::vector<bool> begins_pair;	// for each byte of the field
+	ReferenceField f;
 	bool quoted = false;
 	while (at < line.size()) {
-		char b = line[at];
 		if (lead_at(line, at)) {
-			field += b;
-			begins_pair.push_back(true);
-			if (at + 1 < line.size()) {
-				field += line[at + 1];
-				begins_pair.push_back(false);
-			}
+			f.units.push_back(line.substr(at, 2));
 			at += 2;
-		} else if (b == ',' && !quoted) {
+		} else if (line[at] == ',' && !quoted) {
 			at++;
 			break;
-		} else if (b == '"') {
+		} else if (line[at] == '"') {
 			quoted = !quoted;
 			at++;
 		} else {
-			field += b;
-			begins_pair.push_back(false);
-			at++;
+			f.units.push_back(line.substr(at++, 1));
 		}
 	}
-	if (field.size() < width)
-		return field + std::string(width - field.size(), ' ');
-	std::string cell = field.substr(0, width);
-	if (begins_pair[width - 1])
-		cell[width - 1] = ' ';
-	return cell;
+	return f;
 }
 
-// A numeric field from `at` on, grouped and right-aligned, or '#'.
-inline std::string reference_numeric_cell(const std::string &line, std::size_t &at, std::size_t width)
+// A numeric field of a line, from `at` on: up to the next comma.
+inline ReferenceField comma_field(const std::string &line, std::size_t &at)
 {
-	char sign = ' ';
-	std::vector<std::string> units;	// the characters of the text
-	std::size_t places = 0;
-	bool exponent = false, point = false, started = false;
+	ReferenceField f;
 	while (at < line.size() && line[at] != ',') {
-		char b = line[at];
-		if (lead_at(line, at)) {
-			units.push_back(line.substr(at, 2));
-			started = true;
-			places += !point;
-			at += 2;
-			continue;
-		}
-		if (b == '-' && !started) {
-			sign = '-';
-		} else {
-			units.push_back(std::string(1, b));
-			if (b == 'e' || b == 'E')
-				exponent = true;
-			if (b == '.')
-				point = true;
-			else if (b != '-')
-				started = true, places += !point;
-		}
-		at++;
+		std::size_t n = lead_at(line, at) ? 2 : 1;
+		f.units.push_back(line.substr(at, n));
+		at += n;
 	}
 	if (at < line.size())
 		at++;	// the comma
-	std::size_t n = exponent ? 0 : places;
+	return f;
+}
+
+// The fields of one record as a spreadsheet writes it (-q), from `at` in
+// the text on, which has no CR: a field that begins with a double quote
+// runs to its closing quote, "" in it is one double quote and a line feed
+// in it one blank; a NUL ends the record's text up to the next line feed.
+// Leaves `at` behind the record.
+inline std::vector<ReferenceField> spreadsheet_record(const std::string &text, std::size_t &at)
+{
+	std::vector<ReferenceField> fields(1);
+	bool quoted = false;
+	bool begun = false;
+	while (at < text.size()) {
+		char b = text[at];
+		ReferenceField &f = fields.back();
+		if (b == '\0') {
+			std::size_t lf = text.find('\n', at);
+			at = lf == std::string::npos ? text.size() : lf + 1;
+			return fields;
+		}
+		if (lead_at(text, at)) {
+			bool alone = at + 1 == text.size() || text[at + 1] == '\n' || text[at + 1] == '\0';
+			f.units.push_back(text.substr(at, alone ? 1 : 2));
+			at += alone ? 1 : 2;
+			begun = true;
+			continue;
+		}
+		at++;
+		if (quoted) {
+			if (b == '"' && at < text.size() && text[at] == '"') {
+				f.units.push_back("\"");
+				at++;
+			} else if (b == '"') {
+				quoted = false;
+			} else {
+				f.units.push_back(b == '\n' ? " " : std::string(1, b));
+			}
+			continue;
+		}
+		if (b == '\n')
+			return fields;
+		if (b == '"' && !begun) {
+			f.quoted = quoted = true;
+		} else if (b == ',') {
+			fields.emplace_back();
+			begun = false;
+			continue;
+		} else {
+			f.units.push_back(std::string(1, b));
+		}
+		begun = true;
+	}
+	return fields;
+}
+
+// A character cell: the field cut or padded to the width. Where the cut
+// leaves a lead byte as the cell's last byte, alone or with its second
+// byte behind the cut, that byte becomes a blank.
+inline std::string character_cell(const ReferenceField &f, std::size_t width)
+{
+	std::string cell;
+	for (const std::string &u : f.units) {
+		if (cell.size() == width)
+			break;
+		if (cell.size() + u.size() > width || (cell.size() + 1 == width && lead_at(u, 0))) {
+			cell += ' ';
+			break;
+		}
+		cell += u;
+	}
+	return cell + std::string(width - cell.size(), ' ');
+}
+
+// A numeric cell: minus signs in front of the first other character are
+// the sign; a comma after every three integer places, counted from the
+// right, unless the field was quoted or has an exponent letter;
+// right-aligned, or '#' when it does not fit.
+inline std::string numeric_cell(const ReferenceField &f, std::size_t width)
+{
+	char sign = ' ';
+	std::vector<std::string> units;
+	std::size_t places = 0;
+	bool exponent = false, point = false, started = false;
+	for (const std::string &u : f.units) {
+		if (u == "-" && !started) {
+			sign = '-';
+			continue;
+		}
+		units.push_back(u);
+		if (u == "e" || u == "E")
+			exponent = true;
+		if (u == ".")
+			point = true;
+		else if (u != "-")
+			started = true, places += !point;
+	}
+	std::size_t n = exponent || f.quoted ? 0 : places;
 	std::string number(1, sign);
 	for (std::size_t k = 1; k <= units.size(); k++) {
 		number += units[k - 1];
@@ -100,19 +177,69 @@ inline std::string reference_numeric_cell(const std::string &line, std::size_t &
 	return std::string(width - number.size(), ' ') + number;
 }
 
-// One row, without its line end.
-inline std::string reference_row(const std::vector<ReferenceColumn> &columns, const std::string &line,
-				 bool second_colour)
+inline std::string web_escaped(const std::string &cell)
 {
-	std::string row = second_colour ? "<tr bgcolor=\"#FFFFCC\">" : "<tr bgcolor=\"#CCFFFF\">";
-	std::size_t at = 0;
-	for (const ReferenceColumn &c : columns) {
-		if (c.kind == 'C')
-			row += "<td nowrap>" + reference_character_cell(line, at, c.width) + "</td>";
+	std::string out;
+	for (char c : cell)
+		out += c == '<' ? "&lt;" : c == '>' ? "&gt;" : c == '&' ? "&amp;" : std::string(1, c);
+	return out;
+}
+
+// One row, without its line end, from the fields of its record.
+inline std::string reference_row(const std::vector<ReferenceColumn> &columns, const std::vector<ReferenceField> &fields,
+				 bool second_colour, bool heading, bool web)
+{
+	std::string row = web ? (second_colour ? "<tr class=\"b\">" : "<tr class=\"a\">")
+			      : (second_colour ? "<tr bgcolor=\"#FFFFCC\">" : "<tr bgcolor=\"#CCFFFF\">");
+	const std::string td = heading ? "th" : "td";
+	for (std::size_t i = 0; i < columns.size(); i++) {
+		ReferenceField empty;
+		const ReferenceField &f = i < fields.size() ? fields[i] : empty;
+		bool number = columns[i].kind == 'N';
+		std::string cell = number && !heading ? numeric_cell(f, columns[i].width) : character_cell(f, columns[i].width);
+		if (web)
+			row += "<" + td + (number ? " class=\"n\">" : ">") + web_escaped(cell) + "</" + td + ">";
 		else
-			row += "<td nowrap align=\"right\">" + reference_numeric_cell(line, at, c.width) + "</td>";
+			row += "<" + td + " nowrap" + (number ? " align=\"right\">" : ">") + cell + "</" + td + ">";
 	}
 	return row + "</tr>";
+}
+
+// The fields of a line in the default dialect, as many as there are
+// columns; a line's text ends at its first NUL.
+inline std::vector<ReferenceField> line_fields(const std::vector<ReferenceColumn> &columns, const std::string &line)
+{
+	std::vector<ReferenceField> fields;
+	std::size_t at = 0;
+	for (const ReferenceColumn &c : columns)
+		fields.push_back(c.kind == 'C' ? toggled_field(line, at) : comma_field(line, at));
+	return fields;
+}
+
+// All the rows that the text (CRs dropped, cut at Ctrl-Z) makes, each
+// with its line end.
+inline std::string reference_rows(const std::vector<ReferenceColumn> &columns, const std::string &text,
+				  ReferenceOptions options)
+{
+	std::string rows;
+	bool second_colour = false;
+	bool heading = options.heading;
+	for (std::size_t at = 0; at < text.size();) {
+		std::vector<ReferenceField> fields;
+		if (options.spreadsheet) {
+			fields = spreadsheet_record(text, at);
+		} else {
+			std::size_t lf = text.find('\n', at);
+			std::size_t end = lf == std::string::npos ? text.size() : lf;
+			std::string line = text.substr(at, end - at);
+			fields = line_fields(columns, line.substr(0, line.find('\0')));
+			at = end + 1;
+		}
+		rows += reference_row(columns, fields, second_colour, heading, options.web) + "\n";
+		second_colour = !second_colour;
+		heading = false;
+	}
+	return rows;
 }
 
 #endif

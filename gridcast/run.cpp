@@ -7,22 +7,56 @@
 #include "common/message.h"
 #include "common/platform.h"
 #include "common/text_stream.h"
+#include "common/web_page.h"
 #include "gridcast/column_table.h"
+#include "gridcast/options.h"
 #include "gridcast/parameter_file.h"
 #include "gridcast/table_row.h"
 #include "gridcast/table_scan.h"
 
 namespace {
 
-void write_page_opening(TextWriter *out)
+const char WEB_STYLE[] =
+    "table { border-collapse: collapse; }\n"
+    "td, th { border: 1px solid #999; padding: 0 0.25em; white-space: pre; text-align: left; "
+    "font-weight: normal; font-family: " FIXED_WIDTH_FONTS "; }\n"
+    "th { border-bottom-width: 2px; }\n"
+    ".n { text-align: right; }\n"
+    ".a { background: #CCFFFF; }\n"
+    ".b { background: #FFFFCC; }\n";
+
+void write_page_opening(TextWriter *out, const TableOptions *options)
 {
-	write_literal(out, "<HTML><HEAD></HEAD><BODY>\n<table rules=\"all\">\n");
+	if (options->web_page) {
+		write_web_page_opening(out, "gridcast", WEB_STYLE);
+		write_literal(out, "<table>\n");
+	} else {
+		write_literal(out, "<HTML><HEAD></HEAD><BODY>\n<table rules=\"all\">\n");
+	}
 }
 
-void write_page_closing(TextWriter *out)
+void write_page_closing(TextWriter *out, const TableOptions *options)
 {
-	write_literal(out, "</table>\n</BODY></HTML>\n");
+	if (options->web_page) {
+		write_literal(out, "</table>\n");
+		write_web_page_closing(out);
+	} else {
+		write_literal(out, "</table>\n</BODY></HTML>\n");
+	}
 }
+
+const char HELP[] =
+    "usage: gridcast [-q] [-t] [-w] parm-file < in-file > out-file\n"
+    "Turns comma-separated Shift-JIS records into one HTML table whose cells\n"
+    "are as many bytes wide as parm-file says.\n"
+    "  -q         fields as spreadsheets write them: a field in double quotes\n"
+    "             holds commas and line feeds, \"\" in it is one double quote,\n"
+    "             and a quoted number is shown as it is written\n"
+    "  -t         the first record is the heading row\n"
+    "  -w         a page for today's browsers: its character set, a style\n"
+    "             that shows every cell at its width, and <, > and & escaped\n"
+    "  --help     this text\n"
+    "  --version  the version\n";
 
 // Decimal digits of n into digits[]; returns how many.
 std::size_t format_decimal(unsigned n, unsigned char digits[12])
@@ -77,24 +111,35 @@ int run_gridcast(int argc, char *argv[], const RunStreams *streams)
 	static TableScan scan;
 
 	const int err_fd = streams->err_fd;
-	if (argc < 2 || argv[1][0] == '-') {
+	TableOptions options;
+	int file_arg = 0;
+	switch (choose_table_options(argc, argv, &options, &file_arg)) {
+	case REFUSE_TABLE_ARGUMENTS:
 		write_message(err_fd, "GRIDCAST  parm-file < in-file > out-file  [CR] \n");
 		return 1;
+	case SHOW_TABLE_HELP:
+		write_message(streams->out_fd, HELP);
+		return 0;
+	case SHOW_TABLE_VERSION:
+		write_message(streams->out_fd, "gridcast " SJISCAST_VERSION "\n");
+		return 0;
+	case CONVERT_TABLE:
+		break;
 	}
-	if (!load_parameter_file(argv[1], streams->read_size, &table, err_fd))
+	if (!load_parameter_file(argv[file_arg], streams->read_size, &table, err_fd))
 		return 1;
 
 	open_text_reader(&in, streams->in_fd);
 	in.read_size = streams->read_size;
 	open_text_writer(&out, streams->out_fd);
 	out.capacity = streams->write_capacity;
-	build_row_layout(&table, out.capacity, &layout);
-	write_page_opening(&out);
-	start_table_scan(&scan, &layout, &out);
+	build_row_layout(&table, out.capacity, options.web_page ? WEB_MARKUP : TABLE_MARKUP, &layout);
+	write_page_opening(&out, &options);
+	start_table_scan(&scan, &layout, &options, &out);
 	while (!out.failed && refill_text_reader(&in))
 		scan_table_block(&scan, in.block, in.block + in.end);
 	finish_table_scan(&scan);
 	if (!in.failed)
-		write_page_closing(&out);
+		write_page_closing(&out, &options);
 	return finish_run(&in, &out, err_fd, "GRIDCAST: read error \n", "GRIDCAST: write error \n");
 }

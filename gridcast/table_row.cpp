@@ -3,22 +3,29 @@
 #include "gridcast/table_row.h"
 
 #include <algorithm>
+#include <string>
 
 namespace {
 
-const char FIRST_COLOUR[] = "<tr bgcolor=\"#CCFFFF\">";
-const char SECOND_COLOUR[] = "<tr bgcolor=\"#FFFFCC\">";
-const char CHARACTER_TAG[] = "<td nowrap>";
-const char NUMERIC_TAG[] = "<td nowrap align=\"right\">";
-const char CELL_CLOSING[] = "</td>";
+struct Markup {
+	const char *openings[2];	// of each colour's row
+	const char *tags[2][2];		// [heading][kind]: a cell's opening tag
+	const char *closings[2];	// [heading]: a cell's closing tag
+};
+
+const Markup MARKUPS[2] = {
+    {{"<tr bgcolor=\"#CCFFFF\">", "<tr bgcolor=\"#FFFFCC\">"},
+     {{"<td nowrap>", "<td nowrap align=\"right\">"}, {"<th nowrap>", "<th nowrap align=\"right\">"}},
+     {"</td>", "</th>"}},
+    {{"<tr class=\"a\">", "<tr class=\"b\">"},
+     {{"<td>", "<td class=\"n\">"}, {"<th>", "<th class=\"n\">"}},
+     {"</td>", "</th>"}},
+};
 const char ROW_CLOSING[] = "</tr>\r\n";
 
-static_assert(sizeof FIRST_COLOUR == sizeof SECOND_COLOUR, "both row openings are as long");
-constexpr std::size_t OPENING_LENGTH = sizeof FIRST_COLOUR - 1;
-
-template <std::size_t N> constexpr std::size_t length_of(const char (&)[N])
+constexpr std::size_t length_of(const char *text)
 {
-	return N - 1;
+	return std::char_traits<char>::length(text);
 }
 
 const unsigned char *bytes_of(const char *text)
@@ -26,20 +33,23 @@ const unsigned char *bytes_of(const char *text)
 	return reinterpret_cast<const unsigned char *>(text);
 }
 
-const char *opening_tag(const RowLayout *layout, int cell)
+const char *opening_tag(const RowLayout *layout, RowTemplate shape, int cell)
 {
-	return layout->cells[cell].kind == NUMERIC_CELL ? NUMERIC_TAG : CHARACTER_TAG;
+	return MARKUPS[layout->markup].tags[shape == HEADING_ROW][layout->cells[cell].kind == NUMERIC_CELL];
 }
 
-// Copies the template's bytes [from, until) of the colour into dst.
-void make_template(const RowLayout *layout, bool second_colour, std::size_t from, std::size_t until,
+// Copies the template's bytes [from, until) into dst.
+void make_template(const RowLayout *layout, RowTemplate shape, std::size_t from, std::size_t until,
 		   unsigned char *dst);
 
 } // namespace
 
-void build_row_layout(const ColumnTable *table, std::size_t block_capacity, RowLayout *layout)
+void build_row_layout(const ColumnTable *table, std::size_t block_capacity, RowMarkup markup, RowLayout *layout)
 {
-	std::size_t at = OPENING_LENGTH;
+	const Markup *tags = &MARKUPS[markup];
+	layout->markup = markup;
+	layout->escaped = markup == WEB_MARKUP;
+	std::size_t at = length_of(tags->openings[0]);
 	int cells = 0;
 	for (int i = 0; i < table->count; i++) {
 		unsigned char letter = table->type_letters[i];
@@ -52,24 +62,24 @@ void build_row_layout(const ColumnTable *table, std::size_t block_capacity, RowL
 			continue;	// an ignored column takes no field and has no cell
 		place->width = static_cast<std::size_t>(table->widths[i]);
 		place->tag_offset = at;
-		at += std::strlen(opening_tag(layout, cells));
+		at += length_of(opening_tag(layout, FIRST_COLOUR_ROW, cells));
 		place->offset = at;
-		at += place->width + length_of(CELL_CLOSING);
+		at += place->width + length_of(tags->closings[0]);
 		cells++;
 	}
 	layout->cells[cells] = {ROW_END, 0, at, at};
 	layout->cell_count = cells;
 	layout->closing_offset = at;
 	layout->length = at + length_of(ROW_CLOSING);
-	layout->whole = layout->length <= block_capacity;
+	layout->whole = layout->length <= block_capacity && !layout->escaped;
 	layout->narrow = cells > 0 && layout->cells[0].offset <= 2 * STEP;
 	for (int i = 0; i < cells; i++) {
 		std::size_t next = i + 1 < cells ? layout->cells[i + 1].offset : layout->length;
 		layout->narrow &= layout->cells[i].kind == CHARACTER_CELL && next - layout->cells[i].offset <= STEP;
 	}
 	if (layout->whole) {
-		make_template(layout, false, 0, layout->length, layout->rows[0]);
-		make_template(layout, true, 0, layout->length, layout->rows[1]);
+		for (RowTemplate shape : {FIRST_COLOUR_ROW, SECOND_COLOUR_ROW, HEADING_ROW})
+			make_template(layout, shape, 0, layout->length, layout->rows[shape]);
 	}
 }
 
@@ -85,25 +95,28 @@ void copy_piece(const unsigned char *piece, std::size_t start, std::size_t n, st
 		std::memcpy(dst + (lo - from), piece + (lo - start), hi - lo);
 }
 
-void make_template(const RowLayout *layout, bool second_colour, std::size_t from, std::size_t until,
+void make_template(const RowLayout *layout, RowTemplate shape, std::size_t from, std::size_t until,
 		   unsigned char *dst)
 {
-	copy_piece(bytes_of(second_colour ? SECOND_COLOUR : FIRST_COLOUR), 0, OPENING_LENGTH, from, until, dst);
+	const Markup *tags = &MARKUPS[layout->markup];
+	const char *opening = tags->openings[shape == SECOND_COLOUR_ROW];
+	const char *closing = tags->closings[shape == HEADING_ROW];
+	copy_piece(bytes_of(opening), 0, length_of(opening), from, until, dst);
 	// The cells from the one whose tag holds `from` on.
 	const CellPlace *cells = layout->cells;
 	int cell = static_cast<int>(std::upper_bound(cells, cells + layout->cell_count, from,
 						     [](std::size_t at, const CellPlace &c) { return at < c.tag_offset; }) -
 				    cells) - 1;
 	for (cell = std::max(cell, 0); cell < layout->cell_count && cells[cell].tag_offset < until; cell++) {
-		const char *tag = opening_tag(layout, cell);
+		const char *tag = opening_tag(layout, shape, cell);
 		std::size_t cell_at = cells[cell].offset;
 		std::size_t width = cells[cell].width;
-		copy_piece(bytes_of(tag), cells[cell].tag_offset, std::strlen(tag), from, until, dst);
+		copy_piece(bytes_of(tag), cells[cell].tag_offset, length_of(tag), from, until, dst);
 		std::size_t lo = std::max(from, cell_at);
 		std::size_t hi = std::min(until, cell_at + width);
 		if (lo < hi)
 			std::memset(dst + (lo - from), ' ', hi - lo);
-		copy_piece(bytes_of(CELL_CLOSING), cell_at + width, length_of(CELL_CLOSING), from, until, dst);
+		copy_piece(bytes_of(closing), cell_at + width, length_of(closing), from, until, dst);
 	}
 	copy_piece(bytes_of(ROW_CLOSING), layout->closing_offset, length_of(ROW_CLOSING), from, until, dst);
 }
@@ -119,17 +132,18 @@ void start_row_output(RowOutput *row, TextWriter *out, const RowLayout *layout)
 	row->in_place = nullptr;
 }
 
-void start_table_row(RowOutput *row)
+void start_table_row(RowOutput *row, bool heading)
 {
 	const RowLayout *layout = row->layout;
 	TextWriter *out = row->out;
+	row->shape = heading ? HEADING_ROW : row->second_colour ? SECOND_COLOUR_ROW : FIRST_COLOUR_ROW;
 	row->pos = 0;
 	row->in_place = nullptr;
 	if (layout->whole) {
 		if (layout->length > out->capacity - out->used)
 			flush_text_writer(out);
 		row->in_place = out->block + out->used;
-		std::memcpy(row->in_place, layout->rows[row->second_colour], layout->length);
+		std::memcpy(row->in_place, layout->rows[row->shape], layout->length);
 		out->used += layout->length;
 	}
 	row->second_colour = !row->second_colour;
@@ -145,12 +159,11 @@ void end_table_row(RowOutput *row)
 void copy_row_template(RowOutput *row, std::size_t until)
 {
 	TextWriter *out = row->out;
-	bool colour = !row->second_colour;	// the row's own, flipped at its start
 	while (row->pos < until) {
 		if (out->used == out->capacity)
 			flush_text_writer(out);
 		std::size_t n = std::min(until - row->pos, out->capacity - out->used);
-		make_template(row->layout, colour, row->pos, row->pos + n, out->block + out->used);
+		make_template(row->layout, row->shape, row->pos, row->pos + n, out->block + out->used);
 		out->used += n;
 		row->pos += n;
 	}

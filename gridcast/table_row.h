@@ -17,6 +17,7 @@
 #include <cstring>
 
 #include "common/text_stream.h"
+#include "common/web_page.h"
 #include "gridcast/column_table.h"
 
 enum CellKind : unsigned char { CHARACTER_CELL, NUMERIC_CELL, ROW_END };
@@ -29,20 +30,35 @@ struct CellPlace {
 	std::size_t offset;	// where its first byte stands
 };
 
+// The tags of a row: the table's own, as the page has always had them, or
+// a page's for today's browsers (-w), where classes name the row colours
+// and the numeric cells, and the style does the rest. A heading row has
+// th cells where a body row has td cells. Both colours' openings are as
+// long, and a heading cell's tags as long as a body cell's, so every row
+// of a table has the same shape.
+enum RowMarkup : unsigned char { TABLE_MARKUP, WEB_MARKUP };
+
+// The templates: a body row of each colour, and the heading row, which
+// has the first colour.
+enum RowTemplate : unsigned char { FIRST_COLOUR_ROW, SECOND_COLOUR_ROW, HEADING_ROW };
+
 // The row's shape: the cells of the character and numeric columns, in
 // order (an ignored column has none), and where each stands.
 struct RowLayout {
+	RowMarkup markup;
+	bool escaped;				// cell bytes <, > and & go out as &lt;, &gt; and &amp;
 	int cell_count;
 	CellPlace cells[MAX_COLUMNS + 1];	// then one of kind ROW_END
 	std::size_t closing_offset;		// where "</tr>" begins
 	std::size_t length;			// of the whole row, its CR LF included
-	bool whole;				// the row fits a block and is kept in rows[]
+	bool whole;				// the row fits a block unescaped and is kept in rows[]
 	bool narrow;				// character cells only, each close enough to the next
 						// that STEP bytes behind its field reach it
-	unsigned char rows[2][TEXT_BLOCK_SIZE + WRITE_SLACK];	// each colour's row, when whole
+	unsigned char rows[3][TEXT_BLOCK_SIZE + WRITE_SLACK];	// each template, when whole
 };
 
-void build_row_layout(const ColumnTable *table, std::size_t block_capacity, RowLayout *layout);
+// With WEB_MARKUP the cell bytes are escaped, so rows are never whole.
+void build_row_layout(const ColumnTable *table, std::size_t block_capacity, RowMarkup markup, RowLayout *layout);
 
 // One row on its way out: its bytes before `pos` are written, in the block
 // or already flushed.
@@ -50,14 +66,16 @@ struct RowOutput {
 	TextWriter *out;
 	const RowLayout *layout;
 	bool second_colour;	// the colour of the next row
+	RowTemplate shape;	// the current row's
 	std::size_t pos;
 	unsigned char *in_place;	// a whole row: where its first byte stands in the block
 };
 
 void start_row_output(RowOutput *row, TextWriter *out, const RowLayout *layout);
 
-// Begins the next row in the current colour, and flips the colour.
-void start_table_row(RowOutput *row);
+// Begins the next row in the current colour, or as the heading, which has
+// the first colour; then flips the colour.
+void start_table_row(RowOutput *row, bool heading);
 // Writes what is left of the template.
 void end_table_row(RowOutput *row);
 
@@ -77,6 +95,8 @@ inline void put_row_bytes(RowOutput *row, const unsigned char *bytes, std::size_
 {
 	if (row->in_place != nullptr)
 		std::memcpy(row->in_place + row->pos, bytes, n);
+	else if (row->layout->escaped)
+		write_escaped_bytes(row->out, bytes, n);
 	else
 		write_bytes(row->out, bytes, n);
 	row->pos += n;

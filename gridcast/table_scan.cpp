@@ -16,12 +16,31 @@ constexpr unsigned char QUOTE = '"';
 // The machine. It takes one byte at a time, as the rules say, and writes
 // the row through the row output, in place or in parts.
 
+// How the current field treats a double quote.
+inline QuoteRule quote_rule(const TableScan *scan)
+{
+	if (scan->spreadsheet_fields)
+		return SPREADSHEET_QUOTES;
+	if (scan->layout->cells[scan->cell].kind == CHARACTER_CELL)
+		return TOGGLING_QUOTES;
+	return NO_QUOTES;
+}
+
+// Whether the current field's cell shows a number: a numeric column's,
+// but for the heading row, whose cells all show their fields' bytes.
+inline bool shows_number(const TableScan *scan)
+{
+	return scan->layout->cells[scan->cell].kind == NUMERIC_CELL && !scan->heading_row;
+}
+
 void begin_field(TableScan *scan)
 {
 	scan->quoted = false;
+	scan->quote_waits = false;
+	scan->field_begun = false;
+	scan->field_quoted = false;
 	scan->pending_lead = false;
 	scan->cell_used = 0;
-	keep_row_template(&scan->row, scan->layout->cells[scan->cell].offset);
 	NumericField *field = &scan->numeric;
 	field->sign = ' ';
 	field->length = 0;
@@ -30,25 +49,29 @@ void begin_field(TableScan *scan)
 	field->has_double_byte = false;
 	field->started = false;
 	field->past_point = false;
+	if (scan->cell < scan->layout->cell_count)
+		keep_row_template(&scan->row, scan->layout->cells[scan->cell].offset);
 }
 
 void start_line(TableScan *scan)
 {
-	start_table_row(&scan->row);
+	scan->heading_row = scan->heading_next;
+	scan->heading_next = false;
+	start_table_row(&scan->row, scan->heading_row);
 	scan->in_line = true;
 	scan->cell = 0;
-	scan->skipping = scan->layout->cell_count == 0;
-	if (!scan->skipping)
-		begin_field(scan);
+	scan->skipping = scan->layout->cell_count == 0 && !scan->spreadsheet_fields;
+	begin_field(scan);
 }
 
-// The number text right-aligned in the cell, or the '#' fill.
+// The number text right-aligned in the cell, or the '#' fill. A quoted
+// field is shown as it was written, with no commas added.
 void write_numeric_cell(TableScan *scan)
 {
 	static unsigned char number[MAX_WIDTH + NUMBER_SLACK];
 	const NumericField *field = &scan->numeric;
 	const std::size_t width = scan->layout->cells[scan->cell].width;
-	std::size_t places = grouped_places(field);
+	std::size_t places = scan->field_quoted ? 0 : grouped_places(field);
 	std::size_t length = number_length(field->length, places);
 	if (!number_fits(length, width)) {
 		fill_row_bytes(&scan->row, OVERFLOW_FILL, width);
@@ -59,19 +82,24 @@ void write_numeric_cell(TableScan *scan)
 	put_row_bytes(&scan->row, number, length);
 }
 
-// A field has ended: at its comma, at the end of the line or at a NUL. A
-// character field's bytes are in the cell already.
+// A field has ended: at its comma, at the end of the record or at a NUL.
+// A character field's bytes are in the cell already.
 void finish_field(TableScan *scan)
 {
-	if (scan->layout->cells[scan->cell].kind == NUMERIC_CELL)
+	if (scan->cell < scan->layout->cell_count && shows_number(scan))
 		write_numeric_cell(scan);
 }
 
+// At a comma that ends the field. Fields behind the last cell are never
+// read, but for their quotes, which spreadsheet fields must follow to
+// find the record's end.
 void end_field(TableScan *scan)
 {
 	finish_field(scan);
-	if (++scan->cell == scan->layout->cell_count)
-		scan->skipping = true;	// fields behind the last cell are never read
+	if (scan->cell < scan->layout->cell_count)
+		scan->cell++;
+	if (scan->cell == scan->layout->cell_count && !scan->spreadsheet_fields)
+		scan->skipping = true;
 	else
 		begin_field(scan);
 }
@@ -96,20 +124,6 @@ void put_character_byte(TableScan *scan, unsigned char b, bool begins_character)
 	put_row_bytes(&scan->row, &b, 1);
 }
 
-void take_character_byte(TableScan *scan, unsigned char b)
-{
-	if (is_sjis_lead_byte(b)) {
-		scan->pending_lead = true;
-		put_character_byte(scan, b, true);
-	} else if (b == COMMA && !scan->quoted) {
-		end_field(scan);
-	} else if (b == QUOTE) {
-		scan->quoted = !scan->quoted;
-	} else {
-		put_character_byte(scan, b, false);
-	}
-}
-
 void append_numeric_byte(TableScan *scan, unsigned char b)
 {
 	NumericField *field = &scan->numeric;
@@ -118,13 +132,12 @@ void append_numeric_byte(TableScan *scan, unsigned char b)
 	field->length++;
 }
 
-void take_numeric_byte(TableScan *scan, unsigned char b)
+// A byte of a numeric field: minus signs in front of its first other
+// character are its sign; characters in front of the first point are
+// places.
+void put_numeric_byte(TableScan *scan, unsigned char b)
 {
 	NumericField *field = &scan->numeric;
-	if (b == COMMA) {
-		end_field(scan);
-		return;
-	}
 	if (b == '-' && !field->started) {
 		field->sign = '-';
 		return;
@@ -135,56 +148,140 @@ void take_numeric_byte(TableScan *scan, unsigned char b)
 		field->started = true;
 		field->integer_count += !field->past_point;
 		field->has_exponent |= b == 'e' || b == 'E';
-		if (is_sjis_lead_byte(b)) {
-			scan->pending_lead = true;
-			field->has_double_byte = true;
-		}
+		field->has_double_byte |= is_sjis_lead_byte(b);
 	}
 	append_numeric_byte(scan, b);
+}
+
+// A byte of the field's data, into its cell: a lead byte begins a
+// double-byte character, whose second byte is the next byte. Behind the
+// last cell nothing is kept.
+void put_field_byte(TableScan *scan, unsigned char b)
+{
+	bool lead = is_sjis_lead_byte(b);
+	scan->pending_lead = lead;
+	if (scan->cell == scan->layout->cell_count)
+		return;
+	if (shows_number(scan))
+		put_numeric_byte(scan, b);
+	else
+		put_character_byte(scan, b, lead);
 }
 
 // The byte after a lead byte: its second byte, whatever its value.
 void take_second_byte(TableScan *scan, unsigned char b)
 {
 	scan->pending_lead = false;
-	if (scan->layout->cells[scan->cell].kind == CHARACTER_CELL)
-		put_character_byte(scan, b, false);
-	else
+	if (scan->cell == scan->layout->cell_count)
+		return;
+	if (shows_number(scan))
 		append_numeric_byte(scan, b);
+	else
+		put_character_byte(scan, b, false);
 }
 
-// One line byte by byte, from its start or from where it stood at the end
-// of the block before. Returns behind the line feed that ends it, or at
-// the block's end.
+// A byte of a field, not a second byte, CR, LF or NUL, by the field's
+// quote rule.
+void take_field_byte(TableScan *scan, unsigned char b)
+{
+	switch (quote_rule(scan)) {
+	case TOGGLING_QUOTES:
+		// A double quote flips the quoted state and is dropped; a comma
+		// in quotes is data.
+		if (b == QUOTE) {
+			scan->quoted = !scan->quoted;
+			return;
+		}
+		if (b == COMMA && !scan->quoted) {
+			end_field(scan);
+			return;
+		}
+		break;
+	case NO_QUOTES:
+		if (b == COMMA) {
+			end_field(scan);
+			return;
+		}
+		break;
+	case SPREADSHEET_QUOTES:
+		// A field that begins with a double quote runs to the quote that
+		// closes it; inside it "" is one double quote and a comma is
+		// data. Any other double quote is data.
+		if (scan->quoted) {
+			if (b == QUOTE) {
+				scan->quote_waits = true;
+				return;
+			}
+			break;
+		}
+		if (b == QUOTE && !scan->field_begun) {
+			scan->field_begun = true;
+			scan->field_quoted = true;
+			scan->quoted = true;
+			return;
+		}
+		scan->field_begun = true;
+		if (b == COMMA) {
+			end_field(scan);
+			return;
+		}
+		break;
+	}
+	put_field_byte(scan, b);
+}
+
+// One record byte by byte, from its start or from where it stood at the
+// end of the block before. Returns behind the line feed that ends it, or
+// at the block's end.
 const unsigned char *run_machine(TableScan *scan, const unsigned char *p, const unsigned char *end)
 {
 	while (p < end) {
 		unsigned char b = *p++;
 		if (b == CR)
-			continue;	// dropped wherever it stands, so it begins no line
+			continue;	// dropped wherever it stands, so it begins no record
 		if (!scan->in_line)
 			start_line(scan);
-		if (scan->skipping && b != LF) {
-			const void *lf = std::memchr(p, LF, static_cast<std::size_t>(end - p));
-			if (lf == nullptr)
-				return end;
-			p = static_cast<const unsigned char *>(lf) + 1;
-			b = LF;
-		}
-		if (b == LF) {
+		if (scan->skipping) {
+			// Up to the line feed, which ends the record, quotes or not.
+			if (b != LF) {
+				const void *lf = std::memchr(p, LF, static_cast<std::size_t>(end - p));
+				if (lf == nullptr)
+					return end;
+				p = static_cast<const unsigned char *>(lf) + 1;
+			}
 			end_line(scan);
 			return p;
 		}
-		if (b == 0) {	// the line's text ends; a lead byte before it stands alone
+		if (b == 0) {	// the record's text ends; a lead byte before it stands alone
 			finish_field(scan);
 			scan->skipping = true;
-		} else if (scan->pending_lead) {
-			take_second_byte(scan, b);
-		} else if (scan->layout->cells[scan->cell].kind == CHARACTER_CELL) {
-			take_character_byte(scan, b);
-		} else {
-			take_numeric_byte(scan, b);
+			continue;
 		}
+		if (scan->pending_lead && b != LF) {
+			take_second_byte(scan, b);
+			continue;
+		}
+		scan->pending_lead = false;	// before a line feed a lead byte stands alone
+		if (scan->quote_waits) {
+			// The byte after a double quote inside quotes: another one is
+			// a double quote of the data, anything else follows the
+			// quotes' end.
+			scan->quote_waits = false;
+			if (b == QUOTE) {
+				put_field_byte(scan, b);
+				continue;
+			}
+			scan->quoted = false;
+		}
+		if (b == LF) {
+			if (scan->quoted && quote_rule(scan) == SPREADSHEET_QUOTES) {
+				put_field_byte(scan, ' ');	// a line of a multi-line cell ends
+				continue;
+			}
+			end_line(scan);
+			return p;
+		}
+		take_field_byte(scan, b);
 	}
 	return p;
 }
@@ -372,19 +469,21 @@ std::size_t take_simple_lines(TableScan *scan, const unsigned char *block, std::
 }
 } // namespace
 
-void start_table_scan(TableScan *scan, const RowLayout *layout, TextWriter *out)
+void start_table_scan(TableScan *scan, const RowLayout *layout, const TableOptions *options, TextWriter *out)
 {
 	scan->layout = layout;
 	scan->in_line = false;
+	scan->spreadsheet_fields = options->spreadsheet_fields;
+	scan->heading_next = options->heading;
 	start_row_output(&scan->row, out, layout);
 }
 
 void scan_table_block(TableScan *scan, const unsigned char *block, const unsigned char *end)
 {
 	const unsigned char *p = block;
-	if (scan->in_line)
-		p = run_machine(scan, p, end);	// a line begun in the block before
-	bool fast = scan->layout->whole && p < end;
+	while (p < end && (scan->in_line || scan->heading_next))
+		p = run_machine(scan, p, end);	// a line begun in the block before, or the heading
+	bool fast = scan->layout->whole && !scan->spreadsheet_fields && p < end;
 	if (fast) {
 		mark_block(block, static_cast<std::size_t>(p - block), static_cast<std::size_t>(end - block), &scan->marks);
 		fast = !scan->marks.second_structural;

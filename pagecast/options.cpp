@@ -2,21 +2,34 @@
 
 #include "pagecast/options.h"
 
-const char *choose_page_mode(int argc, char *argv[], PageMode *mode)
+#include <cstring>
+
+PageRequest choose_page_mode(int argc, char *argv[], PageMode *mode, const char **refusal)
 {
 	bool half_width = false;
 	bool full_width = false;
+	bool web = false;
 	for (int i = 1; i < argc; i++) {
 		const char *arg = argv[i];
-		if (arg[0] != '-')
-			return " PAGECAST -? [CR] \n";
-		if (arg[1] == 'H' || arg[1] == 'h')
+		if (std::strcmp(arg, "--help") == 0)
+			return SHOW_PAGE_HELP;
+		if (std::strcmp(arg, "--version") == 0)
+			return SHOW_PAGE_VERSION;
+		if (arg[0] != '-') {
+			*refusal = " PAGECAST -? [CR] \n";
+			return REFUSE_PAGE_ARGUMENTS;
+		}
+		if (arg[1] == 'H' || arg[1] == 'h') {
 			half_width = true;
-		else if (arg[1] == 'Z' || arg[1] == 'z')
+		} else if (arg[1] == 'Z' || arg[1] == 'z') {
 			full_width = true;
-		else
-			return " PAGECAST  [-{H/Z}] < in-file > out-file \n";
+		} else if (arg[1] == 'W' || arg[1] == 'w') {
+			web = true;
+		} else {
+			*refusal = " PAGECAST  [-{H/Z}] < in-file > out-file \n";
+			return REFUSE_PAGE_ARGUMENTS;
+		}
 	}
-	*mode = half_width ? HalfWidthText : full_width ? FullWidthText : HtmlPage;
-	return nullptr;
+	*mode = half_width ? HalfWidthText : full_width ? FullWidthText : web ? WebPage : HtmlPage;
+	return CONVERT_PAGE;
 }

@@ -8,10 +8,20 @@ enum PageMode {
 	HtmlPage,	// no option: the page, spaces in full width
 	HalfWidthText,	// -H: the lines only, full-width spaces as two ASCII spaces
 	FullWidthText,	// -Z: the lines only, spaces as on the page
+	WebPage,	// -w: the page for today's browsers, its data escaped
 };
 
-// Examines every argument by its first two characters. Returns the message
-// that refuses the first bad argument, or nullptr with *mode chosen.
-const char *choose_page_mode(int argc, char *argv[], PageMode *mode);
+enum PageRequest {
+	CONVERT_PAGE,
+	SHOW_PAGE_HELP,		// --help
+	SHOW_PAGE_VERSION,	// --version
+	REFUSE_PAGE_ARGUMENTS,	// *refusal holds the message
+};
+
+// Examines every argument, each by its first two characters but for the
+// two words --help and --version; the first that asks for something other
+// than converting, or is refused, decides. Otherwise *mode is chosen: -H
+// wins over -Z, and either writes text, which -w leaves as it is.
+PageRequest choose_page_mode(int argc, char *argv[], PageMode *mode, const char **refusal);
 
 #endif

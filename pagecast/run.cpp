@@ -4,20 +4,45 @@
 
 #include "common/message.h"
 #include "common/text_stream.h"
+#include "common/web_page.h"
 #include "pagecast/options.h"
 #include "pagecast/space_conversion.h"
 
 namespace {
 
-void write_page_opening(TextWriter *out)
+const char WEB_STYLE[] = "pre { font-family: " FIXED_WIDTH_FONTS "; }\n";
+
+void write_page_opening(TextWriter *out, PageMode mode)
 {
-	write_literal(out, "<HTML><HEAD></HEAD><BODY>\n<nobr>\n");
+	if (mode == HtmlPage) {
+		write_literal(out, "<HTML><HEAD></HEAD><BODY>\n<nobr>\n");
+	} else if (mode == WebPage) {
+		write_web_page_opening(out, "pagecast", WEB_STYLE);
+		write_literal(out, "<pre>\n");
+	}
 }
 
-void write_page_closing(TextWriter *out)
+void write_page_closing(TextWriter *out, PageMode mode)
 {
-	write_literal(out, "<br></nobr>\n</BODY></HTML>\n");
+	if (mode == HtmlPage) {
+		write_literal(out, "<br></nobr>\n</BODY></HTML>\n");
+	} else if (mode == WebPage) {
+		write_literal(out, "</pre>\n");
+		write_web_page_closing(out);
+	}
 }
+
+const char HELP[] =
+    "usage: pagecast [-w] [-H|-Z] < in-file > out-file\n"
+    "Turns Shift-JIS text into an HTML page that keeps its line breaks and its\n"
+    "runs of spaces, pairs of ASCII spaces becoming full-width spaces.\n"
+    "  -w         the page for today's browsers: its character set, a\n"
+    "             fixed-width font, and <, > and & escaped\n"
+    "  -H         no page: the lines only, every full-width space as two\n"
+    "             ASCII spaces (-H wins over -Z)\n"
+    "  -Z         no page: the lines only, spaces as on the page\n"
+    "  --help     this text\n"
+    "  --version  the version\n";
 
 } // namespace
 
@@ -27,24 +52,32 @@ int run_pagecast(int argc, char *argv[], const RunStreams *streams)
 	static TextWriter out;
 	static PageScan scan;
 
-	PageMode mode;
-	const char *refusal = choose_page_mode(argc, argv, &mode);
-	if (refusal != nullptr) {
+	PageMode mode = HtmlPage;
+	const char *refusal = nullptr;
+	switch (choose_page_mode(argc, argv, &mode, &refusal)) {
+	case REFUSE_PAGE_ARGUMENTS:
 		write_message(streams->err_fd, refusal);
 		return 1;
+	case SHOW_PAGE_HELP:
+		write_message(streams->out_fd, HELP);
+		return 0;
+	case SHOW_PAGE_VERSION:
+		write_message(streams->out_fd, "pagecast " SJISCAST_VERSION "\n");
+		return 0;
+	case CONVERT_PAGE:
+		break;
 	}
 
 	open_text_reader(&in, streams->in_fd);
 	in.read_size = streams->read_size;
 	open_text_writer(&out, streams->out_fd);
 	out.capacity = streams->write_capacity;
-	if (mode == HtmlPage)
-		write_page_opening(&out);
+	write_page_opening(&out, mode);
 	start_page_scan(&scan, mode, &out);
 	while (!out.failed && refill_text_reader(&in))
 		scan_page_block(&scan, in.block, in.block + in.end);
 	finish_page_scan(&scan);
-	if (mode == HtmlPage && !in.failed)
-		write_page_closing(&out);
+	if (!in.failed)
+		write_page_closing(&out, mode);
 	return finish_run(&in, &out, streams->err_fd, "PAGECAST: read error \n", "PAGECAST: write error \n");
 }

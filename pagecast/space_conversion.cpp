@@ -6,6 +6,7 @@
 
 #include "common/byte_search.h"
 #include "common/sjis.h"
+#include "common/web_page.h"
 
 namespace {
 
@@ -27,6 +28,17 @@ void begin_line(PageScan *scan)
 	scan->in_line = true;
 	if (scan->mode == HtmlPage)
 		write_tag(scan->out, "<br>");
+}
+
+// A byte of the data; on the page for today's browsers <, > and & are
+// escaped wherever they stand, since a browser reads them as ASCII even
+// behind a lead byte.
+void write_data_byte(PageScan *scan, unsigned char b)
+{
+	if (scan->mode == WebPage)
+		write_escaped_bytes(scan->out, &b, 1);
+	else
+		write_byte(scan->out, b);
 }
 
 // Writes what the line still holds back: the odd unit of a space run, then
@@ -81,7 +93,7 @@ const unsigned char *take_second_byte(PageScan *scan, const unsigned char *p, co
 		scan->pending_space = false;
 	}
 	write_byte(scan->out, lead);
-	write_byte(scan->out, b);
+	write_data_byte(scan, b);
 	return p + 1;
 }
 
@@ -117,7 +129,13 @@ struct Pass {
 	const unsigned char *first;	// a character begins here; nothing before it is looked at
 	const unsigned char *end;
 	bool html;			// a line begins with "<br>"
+	bool escaped;			// <, > and & are escaped
 };
+
+// The entities of the bytes that are escaped, each as one fixed copy.
+const unsigned char LESS_THAN[8] = {'&', 'l', 't', ';'};
+const unsigned char GREATER_THAN[8] = {'&', 'g', 't', ';'};
+const unsigned char AMPERSAND[8] = {'&', 'a', 'm', 'p', ';'};
 
 // Where a pass stands: its input and output pointers. Where the pass
 // stops, o is null and p is where the scan goes on.
@@ -126,10 +144,10 @@ struct PassAt {
 	unsigned char *o;
 };
 
-Pass start_pass(PageScan *scan, const unsigned char *p, const unsigned char *end, bool html)
+Pass start_pass(PageScan *scan, const unsigned char *p, const unsigned char *end, bool html, bool escaped)
 {
 	TextWriter *out = scan->out;
-	return {scan, out, out->block + out->capacity, p, end, html};
+	return {scan, out, out->block + out->capacity, p, end, html, escaped};
 }
 
 // Before a step: flushes when the block is at or past its capacity,
@@ -259,7 +277,7 @@ PassAt stop_at_block_end(Pass pass, PassAt at, bool line_ended)
 
 const unsigned char *to_half_width_spaces(PageScan *scan, const unsigned char *p, const unsigned char *end)
 {
-	const Pass pass = start_pass(scan, p, end, false);
+	const Pass pass = start_pass(scan, p, end, false, false);
 	PassAt at = {p, pass.out->block + pass.out->used};
 	for (;;) {
 		at = room_for_step(pass, at);
@@ -304,7 +322,13 @@ const unsigned char *to_half_width_spaces(PageScan *scan, const unsigned char *p
 
 const unsigned char *to_full_width_spaces(PageScan *scan, const unsigned char *p, const unsigned char *end)
 {
-	const Pass pass = start_pass(scan, p, end, scan->mode == HtmlPage);
+	const Pass pass = start_pass(scan, p, end, scan->mode == HtmlPage, scan->mode == WebPage);
+	// The bytes a step looks at: spaces, and every byte below them, CR,
+	// LF and NUL among them; on the page for today's browsers also <, >
+	// and &, and with it the few punctuation bytes from ! to &.
+	const unsigned char low = pass.escaped ? '&' : SPACE;
+	const unsigned char also = pass.escaped ? '<' : SPACE;
+	const unsigned char too = pass.escaped ? '>' : SPACE;
 	PassAt at = {p, pass.out->block + pass.out->used};
 	if (scan->pending_space) {
 		scan->pending_space = false;
@@ -314,7 +338,7 @@ const unsigned char *to_full_width_spaces(PageScan *scan, const unsigned char *p
 	}
 	for (;;) {
 		at = room_for_step(pass, at);
-		unsigned mask = copy32_and_find(at.p, at.o, SPACE, SPACE, SPACE);
+		unsigned mask = copy32_and_find(at.p, at.o, low, also, too);
 		if (mask == 0) {
 			at.p += STEP;
 			at.o += STEP;
@@ -338,6 +362,15 @@ const unsigned char *to_full_width_spaces(PageScan *scan, const unsigned char *p
 			at.o += n & ~std::size_t{1};
 			if (n % 2 == 1)
 				at = continue_run(pass, at);
+		} else if (b > SPACE) {
+			// On the page for today's browsers: <, > and & as entities,
+			// the other bytes from ! on as they are.
+			const unsigned char *entity = b == '<' ? LESS_THAN : b == '>' ? GREATER_THAN : AMPERSAND;
+			std::size_t n = b == '<' || b == '>' ? 4 : b == '&' ? 5 : 1;
+			if (n > 1)
+				std::memcpy(at.o, entity, sizeof LESS_THAN);
+			at.p++;
+			at.o += n;
 		} else if (b != CR && b != LF && b != 0) {
 			at.p++;	// another control byte, a tab say, copied as it is
 			at.o++;

@@ -17,7 +17,8 @@
 namespace {
 
 // What pagecast should write for `input` in the mode: each whole line
-// through the character walks, every line feed as CR LF.
+// through the character walks, every line feed as CR LF. For -w, what
+// follows the page's <pre>.
 std::string expected_page(const std::string &option, const std::string &input)
 {
 	std::string text;
@@ -33,12 +34,25 @@ std::string expected_page(const std::string &option, const std::string &input)
 		std::string converted = reference_half_width(line);
 		if (option != "-H")
 			converted = reference_full_width(converted);
+		if (option == "-w")
+			converted = reference_escaped(converted);
 		lines += (option.empty() ? "<br>" : "") + converted + "\r\n";
 		start = lf + 1;
 	}
 	if (option.empty())
 		return "<HTML><HEAD></HEAD><BODY>\r\n<nobr>\r\n" + lines + "<br></nobr>\r\n</BODY></HTML>\r\n";
+	if (option == "-w")
+		return lines + "</pre>\r\n</body>\r\n</html>\r\n";
 	return lines;
+}
+
+// What a run wrote, and for -w only what follows the page's <pre>.
+std::string written(const std::string &option, const std::string &out)
+{
+	if (option != "-w")
+		return out;
+	std::size_t body = out.find("<pre>\r\n");
+	return body == std::string::npos ? out : out.substr(body + 7);
 }
 
 RunResult run_mode(const std::string &option, const std::string &input, std::size_t read_size,
@@ -51,10 +65,11 @@ RunResult run_mode(const std::string &option, const std::string &input, std::siz
 }
 
 // The tails that leave a byte for the next step to decide: a full-width
-// space, and a lead byte before a line feed, a NUL, a CR and a space.
+// space, a lead byte before a line feed, a NUL, a CR and a space, and for
+// the page for today's browsers a lead byte before a byte it escapes.
 std::vector<std::string> tails()
 {
-	return {"\x81\x40", "\x82\n", std::string("\x82\0", 2), "\x82\r", "\x82 "};
+	return {"\x81\x40", "\x82\n", std::string("\x82\0", 2), "\x82\r", "\x82 ", "\x82<"};
 }
 
 std::size_t tails_index(const std::string &tail)
@@ -78,12 +93,12 @@ std::string seam_input(const std::string &tail, std::size_t shift)
 TEST(PageSeams, EveryTailAtEveryOffsetOfTheBlockEdge)
 {
 	std::vector<std::string> wrong;	// the runs that went wrong, by name
-	for (const std::string option : {"", "-H", "-Z"}) {
+	for (const std::string option : {"", "-H", "-Z", "-w"}) {
 		for (const std::string &tail : tails()) {
 			for (std::size_t shift = 0; shift < 64; shift++) {
 				std::string input = seam_input(tail, shift);
 				RunResult r = run_mode(option, input, TEXT_BLOCK_SIZE, TEXT_BLOCK_SIZE);
-				if (r.status != 0 || !r.err.empty() || r.out != expected_page(option, input))
+				if (r.status != 0 || !r.err.empty() || written(option, r.out) != expected_page(option, input))
 					wrong.push_back("mode '" + option + "' tail " + std::to_string(tails_index(tail)) +
 							" shift " + std::to_string(shift));
 			}
@@ -107,6 +122,7 @@ TEST(PageSeams, EveryLineAtEveryOffsetOfEveryBlock)
 	    " " + std::string(40, '\x81') + "\x40 \x93\x81\x40 \x82  \x82\x20 ",
 	    "\x82\r\xA0 \r \x81\r\x40 \r\r\n\r\r\x81",
 	    std::string("\x82\0 \x81\x40", 5) + "\n\x81\t\x81\x40\t ",
+	    "<a href=\"x\">&amp; \x82<b>  &\x81\x40>",
 	};
 	std::vector<std::size_t> sizes = {1, 7, STEP + 1, 3 * STEP + 5, 4 * STEP + 1, 997, TEXT_BLOCK_SIZE};
 	std::vector<std::string> wrong;
@@ -114,14 +130,14 @@ TEST(PageSeams, EveryLineAtEveryOffsetOfEveryBlock)
 		std::string input;
 		for (std::size_t shift = 0; shift < 64; shift++)
 			input += std::string(shift, 's') + line + "\r\n";
-		for (const std::string option : {"", "-H", "-Z"}) {
+		for (const std::string option : {"", "-H", "-Z", "-w"}) {
 			std::string expected = expected_page(option, input);
 			for (std::size_t read_size : sizes) {
 				for (std::size_t capacity : sizes) {
 					if (read_size > TEXT_BLOCK_SIZE || capacity > TEXT_BLOCK_SIZE)
 						continue;
 					RunResult r = run_mode(option, input, read_size, capacity);
-					if (r.status != 0 || !r.err.empty() || r.out != expected)
+					if (r.status != 0 || !r.err.empty() || written(option, r.out) != expected)
 						wrong.push_back("mode '" + option + "' line " + std::to_string(&line - lines) +
 								" reads " + std::to_string(read_size) + " block " +
 								std::to_string(capacity));

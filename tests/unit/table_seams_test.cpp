@@ -18,21 +18,13 @@ namespace {
 
 std::string expected_page(const std::vector<ReferenceColumn> &columns, const std::string &input)
 {
-	std::string rows;
-	bool second_colour = false;
-	std::size_t start = 0;
 	std::string text;
 	for (char c : input)
 		if (c != '\r')
 			text += c;
-	while (start < text.size()) {
-		std::size_t lf = text.find('\n', start);
-		std::string line = text.substr(start, lf - start);
-		line = line.substr(0, line.find('\0'));
-		rows += reference_row(columns, line, second_colour) + "\r\n";
-		second_colour = !second_colour;
-		start = lf == std::string::npos ? text.size() : lf + 1;
-	}
+	std::string rows;
+	for (char c : reference_rows(columns, text, {false, false, false}))
+		rows += c == '\n' ? std::string("\r\n") : std::string(1, c);
 	return "<HTML><HEAD></HEAD><BODY>\r\n<table rules=\"all\">\r\n" + rows + "</table>\r\n</BODY></HTML>\r\n";
 }
 

@@ -1,0 +1,47 @@
+// SPDX-License-Identifier: MIT
+
+#include "common/web_page.h"
+
+#include <cstring>
+
+namespace {
+
+void write_string(TextWriter *out, const char *text)
+{
+	write_text(out, reinterpret_cast<const unsigned char *>(text), std::strlen(text));
+}
+
+} // namespace
+
+void write_web_page_opening(TextWriter *out, const char *title, const char *style)
+{
+	write_literal(out, "<!DOCTYPE html>\n<html lang=\"ja\">\n<head>\n<meta charset=\"Shift_JIS\">\n<title>");
+	write_string(out, title);
+	write_literal(out, "</title>\n<style>\n");
+	write_string(out, style);
+	write_literal(out, "</style>\n</head>\n<body>\n");
+}
+
+void write_web_page_closing(TextWriter *out)
+{
+	write_literal(out, "</body>\n</html>\n");
+}
+
+void write_escaped_bytes(TextWriter *out, const unsigned char *bytes, std::size_t n)
+{
+	for (std::size_t i = 0; i < n; i++) {
+		switch (bytes[i]) {
+		case '<':
+			write_tag(out, "&lt;");
+			break;
+		case '>':
+			write_tag(out, "&gt;");
+			break;
+		case '&':
+			write_tag(out, "&amp;");
+			break;
+		default:
+			write_byte(out, bytes[i]);
+		}
+	}
+}

@@ -1,0 +1,168 @@
+#!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
+"""The pages for today's browsers (-w), as headless Chromium shows them.
+
+    check_browser.py BIN_DIR
+
+gridcast -w -t on a table of ASCII, kana and kanji cells with < and & in
+them: every cell's text, as the browser decoded it, is the cell the
+program made, and every cell renders exactly as many half-width columns
+wide as its column's width in bytes: its rendered width divided by the
+width is one unit, the same for every cell. pagecast -w: every line
+renders as many units wide as it has bytes, so a line of n half-width
+characters and one of n/2 full-width characters match.
+
+Needs Debian's chromium and chromium-driver, python3-selenium and a
+Japanese fixed-width font (fonts-ipafont-gothic); where any is missing it
+says so in one line and exits with 77, the suite's mark for a skip.
+"""
+
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+
+SKIP = 77
+
+
+def skip(why):
+    print("skipped: " + why)
+    sys.exit(SKIP)
+
+
+try:
+    from selenium import webdriver
+    from selenium.webdriver.chrome.service import Service
+except ImportError:
+    skip("python3-selenium is not installed")
+
+CHROMIUM = shutil.which("chromium") or shutil.which("chromium-browser")
+DRIVER = shutil.which("chromedriver")
+if CHROMIUM is None or DRIVER is None:
+    skip("chromium and chromium-driver are not installed")
+fonts = subprocess.run(["fc-list", ":", "family"], capture_output=True, text=True).stdout \
+    if shutil.which("fc-list") else ""
+if "IPAGothic" not in fonts and "Noto Sans Mono CJK JP" not in fonts:
+    skip("no Japanese fixed-width font is installed (fonts-ipafont-gothic)")
+
+BIN = sys.argv[1]
+
+# The table: (type letter and width, fields of each record).
+COLUMNS = [("C", 10), ("C", 8), ("N", 9), ("C", 6)]
+RECORDS = [
+    ["名前&<社>", "かな", "金額", "kana"],
+    ["会社<A>", "ｶﾀｶﾅ&", "123456", "a&b<c"],
+    ["R&D 部", "ひらがな", "-12.5", "<>&"],
+    ["x<y", "漢字&lt", "0", "全角"],
+    ["", "&", "98765", "ｱｲｳｴｵｶ"],
+]
+LINES = ["abcdefghijkl", "あいうえおか", "<&> ab & cd ", "ｶﾀｶﾅ と 漢字 <x>", "    four spaces", "　全角の空白"]
+
+
+def cell_text(kind, width, field, heading):
+    """The cell as the rules make it, for fields that fit their cells."""
+    data = field.encode("cp932")
+    assert len(data) <= width, field
+    if kind == "C" or heading:
+        return field + " " * (width - len(data))
+    sign = "-" if field.startswith("-") else " "
+    digits = field.lstrip("-")
+    whole, _, fraction = digits.partition(".")
+    grouped = "{:,}".format(int(whole)) + ("." + fraction if fraction else "")
+    number = sign + grouped
+    return " " * (width - len(number.encode("cp932"))) + number
+
+
+def run(args, stdin):
+    done = subprocess.run(args, input=stdin, capture_output=True)
+    if done.returncode != 0:
+        sys.exit("%s failed: %s" % (" ".join(args), done.stderr.decode(errors="replace")))
+    return done.stdout
+
+
+def browser(profile):
+    options = webdriver.ChromeOptions()
+    options.binary_location = CHROMIUM
+    for flag in ("--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
+                 "--disable-background-networking", "--disable-component-update", "--disable-sync",
+                 "--user-data-dir=" + profile):
+        options.add_argument(flag)
+    if hasattr(os, "geteuid") and os.geteuid() == 0:
+        options.add_argument("--no-sandbox")  # Chromium will not start as root without it
+    return webdriver.Chrome(service=Service(DRIVER), options=options)
+
+
+def same_units(widths, what):
+    """Whether every (rendered width, bytes) pair gives the same width a byte."""
+    units = [w / n for w, n in widths if n > 0]
+    low, high = min(units), max(units)
+    if high - low > 0.02 * low:
+        sys.exit("%s: widths a byte from %.3f to %.3f px: %s" % (what, low, high, widths))
+    return low
+
+
+def main():
+    work = tempfile.mkdtemp()
+    try:
+        with open(os.path.join(work, "t.prm"), "w") as f:
+            f.write("".join("%s%d\n" % c for c in COLUMNS))
+        # Character fields quoted, as a spreadsheet writes them; numbers not.
+        csv = "\r\n".join(",".join('"%s"' % field if kind == "C" or r == RECORDS[0] else field
+                                   for (kind, _), field in zip(COLUMNS, r)) for r in RECORDS)
+        csv = csv.encode("cp932") + b"\r\n"
+        table = run([os.path.join(BIN, "gridcast"), "-q", "-t", "-w", os.path.join(work, "t.prm")], csv)
+        text = "\r\n".join(LINES).encode("cp932") + b"\r\n"
+        page = run([os.path.join(BIN, "pagecast"), "-w"], text)
+        for name, data in (("table.html", table), ("page.html", page)):
+            with open(os.path.join(work, name), "wb") as f:
+                f.write(data)
+
+        driver = browser(os.path.join(work, "profile"))
+        try:
+            driver.get("file://" + os.path.join(work, "table.html"))
+            cells = driver.execute_script("""
+                return Array.from(document.querySelectorAll('tr')).map(tr =>
+                    Array.from(tr.children).map(cell => {
+                        const range = document.createRange();
+                        range.selectNodeContents(cell);
+                        return [cell.textContent, range.getBoundingClientRect().width];
+                    }));""")
+            if len(cells) != len(RECORDS):
+                sys.exit("the table has %d rows, not %d" % (len(cells), len(RECORDS)))
+            widths = []
+            for r, (record, row) in enumerate(zip(RECORDS, cells)):
+                for (kind, width), field, (shown, rendered) in zip(COLUMNS, record, row):
+                    expected = cell_text(kind, width, field, r == 0)
+                    if shown != expected:
+                        sys.exit("row %d: the browser shows %r where the cell is %r" % (r + 1, shown, expected))
+                    widths.append((rendered, width))
+            unit = same_units(widths, "table cells")
+
+            driver.get("file://" + os.path.join(work, "page.html"))
+            lines = driver.execute_script("""
+                const pre = document.querySelector('pre');
+                const text = pre.firstChild;
+                const out = [];
+                let start = 0;
+                for (const line of text.data.split('\\n')) {
+                    const range = document.createRange();
+                    range.setStart(text, start);
+                    range.setEnd(text, start + line.length);
+                    out.push([line, range.getBoundingClientRect().width]);
+                    start += line.length + 1;
+                }
+                return out;""")
+            shown = [line for line, _ in lines if line]
+            converted = [line.replace("  ", "\u3000") for line in LINES]
+            if shown != converted:
+                sys.exit("the page shows %r, not %r" % (shown, converted))
+            same_units([(w, len(line.encode("cp932"))) for line, w in lines if line] + [(unit, 1)], "page lines")
+        finally:
+            driver.quit()
+        print("cells and lines render at %.2f px a byte" % unit)
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+
+
+main()
