@@ -320,15 +320,20 @@ const unsigned char *to_half_width_spaces(PageScan *scan, const unsigned char *p
 	}
 }
 
-const unsigned char *to_full_width_spaces(PageScan *scan, const unsigned char *p, const unsigned char *end)
+namespace {
+
+// The pass of the page and -Z, compiled once escaping and once not, so
+// that neither pays for the other's test.
+template <bool escaped>
+const unsigned char *full_width_pass(PageScan *scan, const unsigned char *p, const unsigned char *end)
 {
-	const Pass pass = start_pass(scan, p, end, scan->mode == HtmlPage, scan->mode == WebPage);
+	const Pass pass = start_pass(scan, p, end, scan->mode == HtmlPage, escaped);
 	// The bytes a step looks at: spaces, and every byte below them, CR,
 	// LF and NUL among them; on the page for today's browsers also <, >
 	// and &, and with it the few punctuation bytes from ! to &.
-	const unsigned char low = pass.escaped ? '&' : SPACE;
-	const unsigned char also = pass.escaped ? '<' : SPACE;
-	const unsigned char too = pass.escaped ? '>' : SPACE;
+	constexpr unsigned char low = escaped ? '&' : SPACE;
+	constexpr unsigned char also = escaped ? '<' : SPACE;
+	constexpr unsigned char too = escaped ? '>' : SPACE;
 	PassAt at = {p, pass.out->block + pass.out->used};
 	if (scan->pending_space) {
 		scan->pending_space = false;
@@ -362,7 +367,7 @@ const unsigned char *to_full_width_spaces(PageScan *scan, const unsigned char *p
 			at.o += n & ~std::size_t{1};
 			if (n % 2 == 1)
 				at = continue_run(pass, at);
-		} else if (b > SPACE) {
+		} else if (escaped && b > SPACE) {
 			// On the page for today's browsers: <, > and & as entities,
 			// the other bytes from ! on as they are.
 			const unsigned char *entity = b == '<' ? LESS_THAN : b == '>' ? GREATER_THAN : AMPERSAND;
@@ -380,6 +385,15 @@ const unsigned char *to_full_width_spaces(PageScan *scan, const unsigned char *p
 		if (at.o == nullptr)
 			return at.p;
 	}
+}
+
+} // namespace
+
+const unsigned char *to_full_width_spaces(PageScan *scan, const unsigned char *p, const unsigned char *end)
+{
+	if (scan->mode == WebPage)
+		return full_width_pass<true>(scan, p, end);
+	return full_width_pass<false>(scan, p, end);
 }
 
 void start_page_scan(PageScan *scan, PageMode mode, TextWriter *out)
