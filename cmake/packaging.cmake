@@ -1,15 +1,20 @@
 # SPDX-License-Identifier: MIT
 # Installation and packages. On Unix: the programs, their manual pages,
 # compressed as Debian wants them, and the license, the README, a Debian
-# copyright file and the changelog under share/doc/sjiscast; `cpack`
-# makes sjiscast_VERSION_amd64.deb. For Windows: both .exe, the README,
-# the license and the manual pages as HTML at the top of the zip that
-# `cpack` makes, sjiscast-VERSION-win64.zip.
+# copyright file, the changelog and the examples to try under
+# share/doc/sjiscast; `cpack` makes sjiscast_VERSION_amd64.deb. For
+# Windows: both .exe, the README, the license and the manual pages as HTML
+# at the top of the zip that `cpack` makes, sjiscast-VERSION-win64.zip,
+# and the examples in its folder examples.
+
+set(example_inputs examples/sales.prm examples/sales.csv examples/export.prm examples/export.csv
+                   examples/notice.txt)
 
 if(WIN32)
   install(TARGETS gridcast pagecast RUNTIME DESTINATION .)
   install(FILES README.md DESTINATION .)
   install(FILES LICENSE DESTINATION . RENAME LICENSE.txt)
+  install(FILES ${example_inputs} DESTINATION examples)
   find_program(MANDOC mandoc)
   find_program(GROFF groff)
   foreach(page gridcast pagecast)
@@ -39,6 +44,7 @@ else()
   include(GNUInstallDirs)
   install(TARGETS gridcast pagecast RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   install(FILES LICENSE README.md packaging/debian/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
+  install(FILES ${example_inputs} DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
 
   # Manual pages and the changelog go in compressed, without a time stamp.
   find_program(GZIP gzip)

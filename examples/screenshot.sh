@@ -1,22 +1,26 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# Takes the README's picture: examples/sales.html as headless Chromium shows
-# it. The page declares no character set, so it is handed to the browser as
-# a data: URL labelled Shift_JIS. Needs Debian's chromium and a Japanese
-# font (apt-get install chromium fonts-noto-cjk).
+# Takes the README's pictures: the pages for today's browsers that
+# examples/run.sh writes, as headless Chromium shows them. They name their
+# character set and their fonts; this needs Debian's chromium and a
+# Japanese fixed-width font (apt-get install chromium fonts-ipafont-gothic).
 #
-#   examples/screenshot.sh [PAGE.html] [OUT.png]
+#   examples/screenshot.sh [PAGES_DIR]      default: the pages kept here
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
-page=${1:-$here/sales.html}
-out=${2:-$here/sales.png}
+pages=${1:-$here}
 profile=$(mktemp -d)
 trap 'rm -rf "$profile"' EXIT
 
-flags=(--headless --disable-gpu --disable-quic --no-first-run --disable-background-networking
-	--disable-component-update --disable-sync --hide-scrollbars "--user-data-dir=$profile"
-	--window-size=470,206 "--screenshot=$out")
-# Chromium will not start as root without this; it turns off its sandbox.
-[ "$(id -u)" = 0 ] && flags+=(--no-sandbox)
-chromium "${flags[@]}" "data:text/html;charset=Shift_JIS;base64,$(base64 -w0 "$page")" 2>/dev/null
-echo "wrote $out"
+shoot() { # PAGE OUT WIDTH,HEIGHT
+	local flags=(--headless --disable-gpu --disable-quic --no-first-run --disable-background-networking
+		--disable-component-update --disable-sync --hide-scrollbars "--user-data-dir=$profile"
+		"--window-size=$3" "--screenshot=$2")
+	# Chromium will not start as root without this; it turns off its sandbox.
+	[ "$(id -u)" = 0 ] && flags+=(--no-sandbox)
+	chromium "${flags[@]}" "file://$1" 2>/dev/null
+	echo "wrote $2"
+}
+
+shoot "$pages/export.html" "$here/export.png" 590,150
+shoot "$pages/notice-web.html" "$here/notice.png" 440,165

@@ -120,8 +120,7 @@ template <StepMasks (*masks)(const unsigned char *)>
 bool marks_use_avx2()
 {
 #if defined(SJISCAST_HAVE_SSE2) && !defined(SJISCAST_NO_AVX2)
-	static const bool avx2 = __builtin_cpu_supports("avx2");
-	return avx2;
+	return __builtin_cpu_supports("avx2");	// a bit that the runtime read at start-up
 #else
 	return false;
 #endif

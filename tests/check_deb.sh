@@ -3,7 +3,7 @@
 # Makes the Debian package in a build tree of its own (cpack rewrites a
 # tree's install manifest, which a user's tree keeps for uninstalling),
 # unpacks it with dpkg-deb -x into a scratch folder, checks what it holds
-# and runs its programs on the bundled examples. Where lintian is
+# and runs its programs on the examples it holds. Where lintian is
 # installed, it must find no error.
 #   check_deb.sh CMAKE SOURCE_DIR CXX VERSION
 set -eu
@@ -26,7 +26,9 @@ echo "made $(basename "$deb")"
 dpkg-deb -x "$deb" "$scratch/root"
 for file in bin/gridcast bin/pagecast share/man/man1/gridcast.1.gz share/man/man1/pagecast.1.gz \
 	share/doc/sjiscast/LICENSE share/doc/sjiscast/README.md share/doc/sjiscast/copyright \
-	share/doc/sjiscast/changelog.gz; do
+	share/doc/sjiscast/changelog.gz share/doc/sjiscast/examples/sales.prm share/doc/sjiscast/examples/sales.csv \
+	share/doc/sjiscast/examples/export.prm share/doc/sjiscast/examples/export.csv \
+	share/doc/sjiscast/examples/notice.txt; do
 	[ -f "$scratch/root/usr/$file" ] || { echo "not in the package: usr/$file"; exit 1; }
 done
 depends=$(dpkg-deb -f "$deb" Depends)
@@ -34,7 +36,8 @@ case $depends in
 libc6*) echo "Depends: $depends" ;;
 *) echo "Depends does not name the C library: $depends"; exit 1 ;;
 esac
-bash "$source/examples/run.sh" --check "$scratch/root/usr/bin" "$scratch/pages"
+bash "$source/examples/run.sh" --check "$scratch/root/usr/bin" "$scratch/pages" \
+	"$scratch/root/usr/share/doc/sjiscast/examples"
 
 if command -v lintian >/dev/null; then
 	lintian --fail-on error "$deb"

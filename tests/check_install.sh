@@ -15,7 +15,8 @@ prefix=$scratch/prefix
 "$cmake" -S "$source" -B "$scratch/build" -DBUILD_TESTING=OFF -DCMAKE_CXX_COMPILER="$cxx" >/dev/null
 "$cmake" --build "$scratch/build" -j 4 >/dev/null
 "$cmake" --install "$scratch/build" --prefix "$prefix" >/dev/null
-for file in bin/gridcast bin/pagecast share/doc/sjiscast/LICENSE share/doc/sjiscast/README.md; do
+for file in bin/gridcast bin/pagecast share/doc/sjiscast/LICENSE share/doc/sjiscast/README.md \
+	share/doc/sjiscast/examples/export.csv share/doc/sjiscast/examples/notice.txt; do
 	[ -f "$prefix/$file" ] || { echo "not installed: $file"; exit 1; }
 done
 for page in gridcast pagecast; do	# compressed where gzip is at hand

@@ -2,7 +2,7 @@
 # SPDX-License-Identifier: MIT
 # Makes the Windows zip in a build tree of its own, checks that it holds
 # exactly the expected files, unpacks it and runs its programs on the
-# bundled examples under Wine.
+# examples it holds under Wine.
 #   check_zip.sh CMAKE SOURCE_DIR TOOLCHAIN_FILE VERSION WINE
 set -eu
 cmake=$1
@@ -21,7 +21,8 @@ zip=$scratch/build/sjiscast-$version-win64.zip
 echo "made $(basename "$zip")"
 
 top=sjiscast-$version-win64
-expected=$(printf "$top/%s\n" LICENSE.txt README.md gridcast.exe gridcast.html pagecast.exe pagecast.html)
+expected=$(printf "$top/%s\n" LICENSE.txt README.md examples/export.csv examples/export.prm examples/notice.txt \
+	examples/sales.csv examples/sales.prm gridcast.exe gridcast.html pagecast.exe pagecast.html)
 actual=$(unzip -Z1 "$zip" | grep -v '/$' | sort)
 if [ "$actual" != "$expected" ]; then
 	echo "the zip holds:"; echo "$actual"; echo "expected:"; echo "$expected"
@@ -33,4 +34,4 @@ for program in gridcast pagecast; do
 	printf '#!/bin/sh\nexec %s %s "$@"\n' "$wine" "$scratch/unpacked/$top/$program.exe" >"$scratch/bin/$program"
 	chmod +x "$scratch/bin/$program"
 done
-bash "$source/examples/run.sh" --check "$scratch/bin" "$scratch/pages"
+bash "$source/examples/run.sh" --check "$scratch/bin" "$scratch/pages" "$scratch/unpacked/$top/examples"
