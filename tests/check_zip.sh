@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: MIT
 # Makes the Windows zip in a build tree of its own, checks that it holds
 # exactly the expected files, unpacks it and runs its programs on the
-# examples it holds under Wine.
+# examples it holds under Wine, and the README's recipes for cmd.exe as
+# the README gives them, in the zip's folder.
 #   check_zip.sh CMAKE SOURCE_DIR TOOLCHAIN_FILE VERSION WINE
 set -eu
 cmake=$1
@@ -35,3 +36,16 @@ for program in gridcast pagecast; do
 	chmod +x "$scratch/bin/$program"
 done
 bash "$source/examples/run.sh" --check "$scratch/bin" "$scratch/pages" "$scratch/unpacked/$top/examples"
+
+# The README's Windows recipes, each as a batch file run by cmd.exe.
+cd "$scratch/unpacked/$top"
+for name in $(sed -n 's/^<!-- run-windows: \(.*\) -->$/\1/p' "$source/README.md"); do
+	sed -n "/^<!-- run-windows: $name -->\$/,/^<!-- \\/run-windows -->\$/p" "$source/README.md" |
+		sed '1d;$d;s/^    //;s/$/\r/' >recipe.bat
+	rm -f export.html notice.html
+	"$wine" cmd /c recipe.bat >/dev/null || { echo "README recipe $name failed under Wine"; exit 1; }
+	cmp export.html "$source/examples/export.html" || { echo "README recipe $name: another page"; exit 1; }
+	[ ! -f notice.html ] || cmp notice.html "$source/examples/notice-web.html" ||
+		{ echo "README recipe $name: another notice"; exit 1; }
+	echo "README recipe $name: as the README says, under Wine"
+done
