@@ -273,6 +273,23 @@ PassAt stop_at_block_end(Pass pass, PassAt at, bool line_ended)
 	}
 }
 
+// Steps on from `at`, copying as it goes, to the first byte that is at
+// most `low`, or a or b: the next byte that needs a look.
+[[gnu::always_inline]] inline PassAt next_byte_to_look_at(Pass pass, PassAt at, unsigned char low, unsigned char a,
+							unsigned char b)
+{
+	for (;;) {
+		at = room_for_step(pass, at);
+		unsigned mask = copy32_and_find(at.p, at.o, low, a, b);
+		if (mask != 0) {
+			std::size_t k = lowest_bit(mask);
+			return {at.p + k, at.o + k};
+		}
+		at.p += STEP;
+		at.o += STEP;
+	}
+}
+
 } // namespace
 
 const unsigned char *to_half_width_spaces(PageScan *scan, const unsigned char *p, const unsigned char *end)
@@ -280,16 +297,7 @@ const unsigned char *to_half_width_spaces(PageScan *scan, const unsigned char *p
 	const Pass pass = start_pass(scan, p, end, false, false);
 	PassAt at = {p, pass.out->block + pass.out->used};
 	for (;;) {
-		at = room_for_step(pass, at);
-		unsigned mask = copy32_and_find(at.p, at.o, CR, FULL_WIDTH_SPACE_TRAIL, FULL_WIDTH_SPACE_TRAIL);
-		if (mask == 0) {
-			at.p += STEP;
-			at.o += STEP;
-			continue;
-		}
-		std::size_t k = lowest_bit(mask);
-		at.p += k;
-		at.o += k;
+		at = next_byte_to_look_at(pass, at, CR, FULL_WIDTH_SPACE_TRAIL, FULL_WIDTH_SPACE_TRAIL);
 		unsigned char b = *at.p;
 		if (b == FULL_WIDTH_SPACE_TRAIL) {
 			if (at.p > pass.first && at.p[-1] == FULL_WIDTH_SPACE_LEAD &&
@@ -342,16 +350,7 @@ const unsigned char *full_width_pass(PageScan *scan, const unsigned char *p, con
 			return at.p;
 	}
 	for (;;) {
-		at = room_for_step(pass, at);
-		unsigned mask = copy32_and_find(at.p, at.o, low, also, too);
-		if (mask == 0) {
-			at.p += STEP;
-			at.o += STEP;
-			continue;
-		}
-		std::size_t k = lowest_bit(mask);
-		at.p += k;
-		at.o += k;
+		at = next_byte_to_look_at(pass, at, low, also, too);
 		unsigned char b = *at.p;
 		if (b == SPACE) {
 			if (ends_in_open_lead(pass.first, at.p)) {
