@@ -311,10 +311,41 @@ const unsigned char HASHES[STEP] = {
 		std::memcpy(to + k, from + k, STEP);
 }
 
+// A character field [s, e) that holds double quotes, into its cell: the
+// bytes between quotes are copied a stretch at a time, and a comma inside
+// quotes is one of them. Leaves e at the structural byte that ends the
+// field; returns how many bytes the cell took.
+[[gnu::always_inline]] inline std::size_t put_quoted_field(const BlockMarks *marks, const unsigned char *block,
+							  std::size_t s, std::size_t *end_of_field,
+							  unsigned char *cell, std::size_t width,
+							  StructuralCursor *structurals)
+{
+	std::size_t used = 0;
+	std::size_t stretch = s;
+	bool quoted = false;
+	for (std::size_t e = *end_of_field;; e = take_structural(structurals)) {
+		if (block[e] == COMMA && quoted)
+			continue;
+		std::size_t n = e - stretch < width - used ? e - stretch : width - used;
+		copy_steps(cell + used, block + stretch, n);
+		used += n;
+		if (n > 0 && used == width)
+			cell[width - 1] = byte_at_cut(cell[width - 1], marked(marks->begins, stretch + n - 1));
+		if (block[e] != QUOTE) {
+			*end_of_field = e;
+			return used;
+		}
+		quoted = !quoted;
+		stretch = e + 1;
+	}
+}
+
 // Writes the row of the line that begins at `at` at `row` when the line is
 // simple, and returns where the next line begins; NOT_SIMPLE where it is
 // not. The structural cursor stands at the line's start, and goes on to
-// the next line's.
+// the next line's. A narrow row has character cells only, none wider
+// than a step, so its loop leaves out what they never need.
+template <bool narrow>
 [[gnu::always_inline]] inline std::size_t take_simple_line(const RowLayout *layout, const BlockMarks *marks,
 							  const unsigned char *block, std::size_t at,
 							  unsigned char *__restrict__ row,
@@ -325,7 +356,7 @@ const unsigned char HASHES[STEP] = {
 	// all of it but the part in front of the first cell.
 	std::memcpy(row, row_template, STEP);
 	std::memcpy(row + STEP, row_template + STEP, STEP);
-	if (!layout->narrow) {
+	if (!narrow) {
 		for (std::size_t k = 2 * STEP; k < layout->length; k += 2 * STEP) {
 			std::memcpy(row + k, row_template + k, STEP);
 			std::memcpy(row + k + STEP, row_template + k + STEP, STEP);
@@ -351,7 +382,7 @@ const unsigned char HASHES[STEP] = {
 		const std::size_t width = place->width;
 		e = take_structural(&structurals);
 		unsigned char b = block[e];
-		if (place->kind == CHARACTER_CELL) {
+		if (narrow || place->kind == CHARACTER_CELL) {
 			std::size_t used;
 			if (b != QUOTE) {
 				// The usual field: as many copies of STEP bytes as the
@@ -359,31 +390,14 @@ const unsigned char HASHES[STEP] = {
 				std::size_t n = e - s;
 				used = n < width ? n : width;
 				std::memcpy(cell, block + s, STEP);
-				if (used > STEP) {
+				if (!narrow && used > STEP) {
 					for (std::size_t k = STEP; k < used; k += STEP)
 						std::memcpy(cell + k, block + s + k, STEP);
 				}
 				if (n >= width)
 					cell[width - 1] = byte_at_cut(cell[width - 1], marked(marks->begins, s + width - 1));
 			} else {
-				// The bytes between quotes are copied a stretch at a time;
-				// a comma inside quotes is one of them.
-				used = 0;
-				std::size_t stretch = s;
-				bool quoted = false;
-				for (;; e = take_structural(&structurals)) {
-					if (block[e] == COMMA && quoted)
-						continue;
-					std::size_t n = e - stretch < width - used ? e - stretch : width - used;
-					copy_steps(cell + used, block + stretch, n);
-					used += n;
-					if (n > 0 && used == width)
-						cell[width - 1] = byte_at_cut(cell[width - 1], marked(marks->begins, stretch + n - 1));
-					if (block[e] != QUOTE)
-						break;
-					quoted = !quoted;
-					stretch = e + 1;
-				}
+				used = put_quoted_field(marks, block, s, &e, cell, width, &structurals);
 				b = block[e];
 			}
 			std::memcpy(cell + used, cell + used + to_template, STEP);	// the blanks behind it
@@ -423,7 +437,7 @@ const unsigned char HASHES[STEP] = {
 		else if (b != LF)
 			return NOT_SIMPLE;
 		// The line ends; its other cells keep the template's blanks.
-		if (layout->narrow && place[1].kind != ROW_END)
+		if (narrow && place[1].kind != ROW_END)
 			copy_steps(row + place[1].offset, row_template + place[1].offset, layout->length - place[1].offset);
 		break;
 	}
@@ -454,7 +468,9 @@ std::size_t take_simple_lines(TableScan *scan, const unsigned char *block, std::
 			flush_text_writer(out);
 			row = out->block;
 		}
-		std::size_t e = take_simple_line(layout, marks, block, at, row, row_template, &structurals);
+		std::size_t e = layout->narrow
+				    ? take_simple_line<true>(layout, marks, block, at, row, row_template, &structurals)
+				    : take_simple_line<false>(layout, marks, block, at, row, row_template, &structurals);
 		if (e == NOT_SIMPLE)
 			break;
 		row += length;
