@@ -5,11 +5,8 @@
 // target hold the build's forms to, and on x86-64 an SSE2 form; a build
 // with SJISCAST_PORTABLE uses the portable ones only. The STEP bytes at p
 // must be readable; the text streams' blocks have slack behind their data
-// for it.
-//
-// The searches on top are written once. They take no end: they stop at the
-// first byte that does not match, and the stop byte (NUL) behind a block's
-// data is such a byte for every one of them.
+// for it, and the stop byte (NUL) behind the data is a byte that every
+// search of the scanners stops at, so they need no end.
 
 #ifndef COMMON_BYTE_SEARCH_H
 #define COMMON_BYTE_SEARCH_H
@@ -189,32 +186,6 @@ inline unsigned leads32(const unsigned char *p)
 #endif
 }
 
-// find32's and leads32's masks of the same bytes, from one load.
-struct FoundAndLeads {
-	unsigned found;
-	unsigned leads;
-};
-
-inline FoundAndLeads find32_and_leads(const unsigned char *p, unsigned char low, unsigned char a, unsigned char b)
-{
-#ifdef SJISCAST_HAVE_SSE2
-	const __m128i vlow = _mm_set1_epi8(static_cast<char>(low));
-	const __m128i va = _mm_set1_epi8(static_cast<char>(a));
-	const __m128i vb = _mm_set1_epi8(static_cast<char>(b));
-	const __m128i flip = _mm_set1_epi8(0x20);
-	const __m128i from = _mm_set1_epi8(static_cast<char>(0xA1));
-	const __m128i span = _mm_set1_epi8(0x3B);
-	__m128i x = load16(p);
-	__m128i y = load16(p + 16);
-	__m128i lx = _mm_sub_epi8(_mm_xor_si128(x, flip), from);
-	__m128i ly = _mm_sub_epi8(_mm_xor_si128(y, flip), from);
-	return {mask32(find16(x, vlow, va, vb), find16(y, vlow, va, vb)),
-		mask32(_mm_cmpeq_epi8(_mm_min_epu8(lx, span), lx), _mm_cmpeq_epi8(_mm_min_epu8(ly, span), ly))};
-#else
-	return {find32_portable(p, low, a, b), leads32_portable(p)};
-#endif
-}
-
 inline unsigned high32(const unsigned char *p)
 {
 #ifdef SJISCAST_HAVE_SSE2
@@ -224,7 +195,7 @@ inline unsigned high32(const unsigned char *p)
 #endif
 }
 
-// The searches.
+// Counting in masks.
 
 // The place of the lowest bit that is set in a mask that is not 0.
 inline std::size_t lowest_bit(unsigned mask)
@@ -242,46 +213,6 @@ inline std::size_t low_zeros(unsigned mask)
 inline std::size_t low_ones(unsigned mask)
 {
 	return low_zeros(~mask);
-}
-
-// How many bytes from p on are b, which is not NUL.
-inline std::size_t span_of_byte(const unsigned char *p, unsigned char b)
-{
-	std::size_t n = 0;
-	std::size_t k;
-	while ((k = low_ones(equal32(p + n, b))) == STEP)
-		n += STEP;
-	return n + k;
-}
-
-// How many whole pairs x y follow each other from p on, x and y not NUL.
-inline std::size_t span_of_pairs(const unsigned char *p, unsigned char x, unsigned char y)
-{
-	std::size_t n = 0;
-	std::size_t k;
-	while ((k = low_ones(pairs32(p + n, x, y))) == STEP)
-		n += STEP;
-	return (n + k) / 2;
-}
-
-// The first byte from p on that is at most `low` (NUL among them), or a
-// or b.
-inline const unsigned char *first_of(const unsigned char *p, unsigned char low, unsigned char a, unsigned char b)
-{
-	unsigned mask;
-	while ((mask = find32(p, low, a, b)) == 0)
-		p += STEP;
-	return p + lowest_bit(mask);
-}
-
-// How many bytes from p on are decimal digits.
-inline std::size_t span_of_digits(const unsigned char *p)
-{
-	std::size_t n = 0;
-	std::size_t k;
-	while ((k = low_ones(range32(p + n, '0', '9'))) == STEP)
-		n += STEP;
-	return n + k;
 }
 
 #endif

@@ -35,11 +35,4 @@ inline bool ends_in_open_lead(const unsigned char *start, const unsigned char *a
 	return (at - j) % 2 == 1;
 }
 
-// Whether the byte at `at` begins a double-byte character; a character
-// must begin at `start` (start <= at).
-inline bool begins_double_byte(const unsigned char *start, const unsigned char *at)
-{
-	return is_sjis_lead_byte(*at) && !ends_in_open_lead(start, at);
-}
-
 #endif

@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: MIT
-// The step masks and the searches on arbitrary bytes: the forms a build
-// uses agree with the portable ones at every step of the input, and each
-// search agrees with a plain walk that stops at the stop byte behind the
-// data, as a reader's block has it.
+// The step masks on arbitrary bytes: the forms a build uses agree with
+// the portable ones at every step of the input, up to the stop byte
+// behind the data and the slack, as a reader's block has them.
 //
 // Input: three bytes of parameters (a low limit and two bytes to find),
 // then the bytes to search.
@@ -32,29 +31,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 		FUZZ_CHECK(range32(q, a < b ? a : b, a < b ? b : a) == range32_portable(q, a < b ? a : b, a < b ? b : a));
 		FUZZ_CHECK(high32(q) == high32_portable(q));
 		FUZZ_CHECK(leads32(q) == leads32_portable(q));
-		FUZZ_CHECK(find32_and_leads(q, low, a, b).found == find32_portable(q, low, a, b));
-		FUZZ_CHECK(find32_and_leads(q, low, a, b).leads == leads32_portable(q));
 		unsigned char copy[STEP];
 		FUZZ_CHECK(copy32_and_find(q, copy, low, a, b) == find32_portable(q, low, a, b));
 		FUZZ_CHECK(std::memcmp(copy, q, STEP) == 0);
 	}
 
-	std::size_t walk = 0;
-	while (p[walk] > low && p[walk] != a && p[walk] != b)
-		walk++;
-	FUZZ_CHECK(first_of(p, low, a, b) == p + walk);
-	if (a != 0) {
-		for (walk = 0; p[walk] == a; walk++) {
-		}
-		FUZZ_CHECK(span_of_byte(p, a) == walk);
-	}
-	if (a != 0 && b != 0) {
-		for (walk = 0; p[2 * walk] == a && p[2 * walk + 1] == b; walk++) {
-		}
-		FUZZ_CHECK(span_of_pairs(p, a, b) == walk);
-	}
-	for (walk = 0; p[walk] >= '0' && p[walk] <= '9'; walk++) {
-	}
-	FUZZ_CHECK(span_of_digits(p) == walk);
 	return 0;
 }

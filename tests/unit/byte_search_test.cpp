@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The masks of the wide steps agree with their portable forms on every
-// byte value at every place of a step, and the searches on top agree with
-// plain walks at every length, ending at a stop byte as a block does.
+// byte value at every place of a step, and mean what they say.
 
 #include <gtest/gtest.h>
 
@@ -28,8 +27,6 @@ void expect_forms_agree(const unsigned char *p)
 	EXPECT_EQ(range32(p, 0x81, 0x9F), range32_portable(p, 0x81, 0x9F));
 	EXPECT_EQ(high32(p), high32_portable(p));
 	EXPECT_EQ(leads32(p), leads32_portable(p));
-	EXPECT_EQ(find32_and_leads(p, 0x0D, ',', '"').found, find32_portable(p, 0x0D, ',', '"'));
-	EXPECT_EQ(find32_and_leads(p, 0x0D, ',', '"').leads, leads32_portable(p));
 	unsigned char copy[STEP];
 	EXPECT_EQ(copy32_and_find(p, copy, 0x0D, 0x40, 0x40), find32_portable(p, 0x0D, 0x40, 0x40));
 	EXPECT_EQ(std::string(copy, copy + STEP), std::string(p, p + STEP));
@@ -68,41 +65,7 @@ TEST(StepMasks, PortableFormsMeanWhatTheySay)
 	EXPECT_EQ(pairs32_portable(pattern, 0x81, 0x40) & 0xFF, 0xCFu);	// places 0 to 3, 6 and 7
 }
 
-// n bytes of `fill`, then the stop byte, then slack, as a block has.
-std::vector<unsigned char> block(std::size_t n, unsigned char fill)
-{
-	std::vector<unsigned char> b(n + 2 * STEP, 0xEE);
-	std::fill(b.begin(), b.begin() + static_cast<std::ptrdiff_t>(n), fill);
-	b[n] = 0;
-	return b;
-}
-
-TEST(Searches, StopAtTheFirstOtherByteOrTheStopByte)
-{
-	for (std::size_t n = 0; n < 100; n++) {
-		for (std::size_t stop = 0; stop <= n; stop++) {
-			std::vector<unsigned char> spaces = block(n, ' ');
-			std::vector<unsigned char> digits = block(n, '7');
-			std::vector<unsigned char> pairs = block(n, 0x81);
-			std::vector<unsigned char> text = block(n, 'x');
-			for (std::size_t i = 1; i < n; i += 2)
-				pairs[i] = 0x40;
-			if (stop < n) {
-				spaces[stop] = 'x';
-				digits[stop] = stop % 2 ? '/' : ':';	// the bytes on either side of the digits
-				pairs[stop] = 0x41;
-				text[stop] = "\t,\"\r\n"[stop % 5];
-			}
-			SCOPED_TRACE(std::to_string(n) + " bytes, other at " + std::to_string(stop));
-			EXPECT_EQ(span_of_byte(spaces.data(), ' '), stop);
-			EXPECT_EQ(span_of_digits(digits.data()), stop);
-			EXPECT_EQ(span_of_pairs(pairs.data(), 0x81, 0x40), stop / 2);
-			EXPECT_EQ(first_of(text.data(), '\r', ',', '"'), text.data() + stop);
-		}
-	}
-}
-
-TEST(Searches, LowBitCounts)
+TEST(StepMasks, LowBitCounts)
 {
 	EXPECT_EQ(low_zeros(0), STEP);
 	EXPECT_EQ(low_ones(~0u), STEP);
@@ -119,8 +82,6 @@ TEST(Sjis, LeadBytesAndCharacterStarts)
 		EXPECT_EQ(is_sjis_lead_byte(static_cast<unsigned char>(b)), (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC)) << b;
 	// 93 FA 96 7B: the 96 begins a character, the FA does not.
 	const unsigned char text[] = {0x93, 0xFA, 0x96, 0x7B, 0x81};
-	EXPECT_FALSE(begins_double_byte(text, text + 1));
-	EXPECT_TRUE(begins_double_byte(text, text + 2));
 	EXPECT_TRUE(ends_in_open_lead(text, text + 1));
 	EXPECT_FALSE(ends_in_open_lead(text, text + 2));
 	EXPECT_TRUE(ends_in_open_lead(text, text + 5));	// the lone 81 at the end
