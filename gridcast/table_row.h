@@ -2,12 +2,13 @@
 // The rows of the table. Cells have fixed widths, so every row has the same
 // length and its tags stand at the same places: the row of each colour is
 // built once from the column table, with every cell blank, and each line's
-// row is that template with the line's cell bytes written into it.
+// row is that template with the line's cell bytes written into it; the
+// heading row has a template of its own.
 //
 // A row that fits the output block is copied into it whole when the line
-// begins and filled in place. A wider one (up to 128 cells of 32767 bytes)
-// goes out in parts, the template made piece by piece as the row's bytes
-// are written. Either way the cells are written from left to right, each
+// begins and filled in place. A wider one (up to 128 cells of 32767 bytes),
+// and every row whose cell bytes are escaped, goes out in parts, the
+// template made piece by piece as the row's bytes are written. Either way the cells are written from left to right, each
 // from its first byte on, so both come to the same bytes.
 
 #ifndef GRIDCAST_TABLE_ROW_H

@@ -6,8 +6,8 @@
 //     numbers of digits and points behind an optional minus), in a row
 //     that fits the output block;
 //   - a byte-by-byte machine, the plain statement of the rules, takes
-//     every other line, and goes on with it in the next block where it
-//     crosses the block's end.
+//     every other line, every record of -q and -t's heading, and goes on
+//     with one in the next block where it crosses the block's end.
 // The seam between them is a line's start, where the machine's state is
 // empty.
 
