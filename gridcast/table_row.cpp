@@ -128,6 +128,7 @@ void start_row_output(RowOutput *row, TextWriter *out, const RowLayout *layout)
 	row->out = out;
 	row->layout = layout;
 	row->second_colour = false;
+	row->shape = FIRST_COLOUR_ROW;
 	row->pos = 0;
 	row->in_place = nullptr;
 }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "fuzz/fuzz_support.h"
 #include "fuzz/reference_passes.h"
 #include "pagecast/run.h"
 #include "run_fixture.h"
@@ -21,29 +22,20 @@ namespace {
 // follows the page's <pre>.
 std::string expected_page(const std::string &option, const std::string &input)
 {
-	std::string text;
-	for (char c : input)
-		if (c != '\r')
-			text += c;
 	std::string lines;
-	std::size_t start = 0;
-	while (start < text.size()) {
-		std::size_t lf = text.find('\n', start);
-		std::string line = text.substr(start, lf - start);
-		line = line.substr(0, line.find('\0'));
+	for (const std::string &line : text_stream_lines(input)) {
 		std::string converted = reference_half_width(line);
 		if (option != "-H")
 			converted = reference_full_width(converted);
 		if (option == "-w")
 			converted = reference_escaped(converted);
-		lines += (option.empty() ? "<br>" : "") + converted + "\r\n";
-		start = lf + 1;
+		lines += (option.empty() ? "<br>" : "") + converted + "\n";
 	}
 	if (option.empty())
-		return "<HTML><HEAD></HEAD><BODY>\r\n<nobr>\r\n" + lines + "<br></nobr>\r\n</BODY></HTML>\r\n";
+		return with_crlf("<HTML><HEAD></HEAD><BODY>\n<nobr>\n" + lines + "<br></nobr>\n</BODY></HTML>\n");
 	if (option == "-w")
-		return lines + "</pre>\r\n</body>\r\n</html>\r\n";
-	return lines;
+		return with_crlf(lines + "</pre>\n</body>\n</html>\n");
+	return with_crlf(lines);
 }
 
 // What a run wrote, and for -w only what follows the page's <pre>.

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "fuzz/fuzz_support.h"
 #include "fuzz/reference_rows.h"
 #include "gridcast/run.h"
 #include "run_fixture.h"
@@ -18,14 +19,9 @@ namespace {
 
 std::string expected_page(const std::vector<ReferenceColumn> &columns, const std::string &input)
 {
-	std::string text;
-	for (char c : input)
-		if (c != '\r')
-			text += c;
-	std::string rows;
-	for (char c : reference_rows(columns, text, {false, false, false}))
-		rows += c == '\n' ? std::string("\r\n") : std::string(1, c);
-	return "<HTML><HEAD></HEAD><BODY>\r\n<table rules=\"all\">\r\n" + rows + "</table>\r\n</BODY></HTML>\r\n";
+	return with_crlf("<HTML><HEAD></HEAD><BODY>\n<table rules=\"all\">\n" +
+			 reference_rows(columns, text_stream_bytes(input), {false, false, false}) +
+			 "</table>\n</BODY></HTML>\n");
 }
 
 struct Table {
