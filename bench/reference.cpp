@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: MIT
-// The fuzz targets' whole-line models as a filter, so that the benchmark
+// The whole-line models of reference/ as a filter, so that the benchmark
 // can check what its timed runs wrote. It reads the whole input, as the
 // programs never do, and shares nothing with them but the lead-byte test.
 //
-//   reference gridcast PARM-FILE < in > out
-//   reference pagecast [-H|-Z] < in > out
+//   reference gridcast [-q] [-t] [-w] PARM-FILE < in > out
+//   reference pagecast [-H|-Z|-w] < in > out
 //
+// With -w it writes what follows the table's opening tag, or the <pre>,
+// and its line end: the page's head is the cases' to check byte for byte.
 // The parameter file is read simply: a type letter and a width a line, as
 // the benchmark writes them.
 
@@ -16,9 +18,8 @@
 #include <string>
 #include <vector>
 
-#include "fuzz/fuzz_support.h"
-#include "fuzz/reference_passes.h"
-#include "fuzz/reference_rows.h"
+#include "reference/table_rows.h"
+#include "reference/text_page.h"
 
 namespace {
 
@@ -35,24 +36,16 @@ std::vector<ReferenceColumn> read_columns(const char *path)
 	return columns;
 }
 
-std::string gridcast_page(const char *parameters, const std::string &input)
+std::string gridcast_page(const std::vector<std::string> &options, const char *parameters, const std::string &input)
 {
-	std::vector<ReferenceColumn> columns = read_columns(parameters);
-	return "<HTML><HEAD></HEAD><BODY>\n<table rules=\"all\">\n" +
-	       reference_rows(columns, text_stream_bytes(input), {false, false, false}) + "</table>\n</BODY></HTML>\n";
-}
-
-std::string pagecast_page(const std::string &option, const std::string &input)
-{
-	bool half = option == "-H", page = option.empty();
-	std::string out = page ? "<HTML><HEAD></HEAD><BODY>\n<nobr>\n" : "";
-	for (const std::string &line : text_stream_lines(input)) {
-		std::string converted = reference_half_width(line);
-		if (!half)
-			converted = reference_full_width(converted);
-		out += (page ? "<br>" : "") + converted + "\n";
+	ReferenceOptions chosen = {false, false, false};
+	for (const std::string &o : options) {
+		chosen.spreadsheet |= o == "-q";
+		chosen.heading |= o == "-t";
+		chosen.web |= o == "-w";
 	}
-	return out + (page ? "<br></nobr>\n</BODY></HTML>\n" : "");
+	std::string body = reference_table_body(read_columns(parameters), input, chosen);
+	return chosen.web ? body : with_crlf("<HTML><HEAD></HEAD><BODY>\n<table rules=\"all\">\n") + body;
 }
 
 } // namespace
@@ -60,13 +53,14 @@ std::string pagecast_page(const std::string &option, const std::string &input)
 int main(int argc, char *argv[])
 {
 	std::string program = argc > 1 ? argv[1] : "";
-	if (!(program == "gridcast" && argc == 3) && !(program == "pagecast" && argc <= 3)) {
-		std::fputs("usage: reference gridcast PARM-FILE | reference pagecast [-H|-Z]\n", stderr);
+	std::vector<std::string> options(argv + (argc > 2 ? 2 : argc), argv + (argc > 2 ? argc - 1 : argc));
+	bool usable = (program == "gridcast" && argc >= 3) || (program == "pagecast" && argc <= 3);
+	if (!usable) {
+		std::fputs("usage: reference gridcast [-q] [-t] [-w] PARM-FILE | reference pagecast [-H|-Z|-w]\n", stderr);
 		return 2;
 	}
 	std::string input((std::istreambuf_iterator<char>(std::cin)), std::istreambuf_iterator<char>());
-	std::string page = program == "gridcast" ? gridcast_page(argv[2], input)
-						 : pagecast_page(argc == 3 ? argv[2] : "", input);
-	std::string out = with_crlf(page);
+	std::string out = program == "gridcast" ? gridcast_page(options, argv[argc - 1], input)
+						: reference_text_page(argc == 3 ? argv[2] : "", input);
 	return std::fwrite(out.data(), 1, out.size(), stdout) == out.size() && std::fflush(stdout) == 0 ? 0 : 1;
 }

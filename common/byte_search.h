@@ -71,6 +71,15 @@ inline unsigned leads32_portable(const unsigned char *p)
 	return mask;
 }
 
+// Bytes that a page for today's browsers writes as entities: <, > and &.
+inline unsigned escapes32_portable(const unsigned char *p)
+{
+	unsigned mask = 0;
+	for (unsigned i = 0; i < STEP; i++)
+		mask |= static_cast<unsigned>(p[i] == '<' || p[i] == '>' || p[i] == '&') << i;
+	return mask;
+}
+
 // Bytes of 0x80 or more.
 inline unsigned high32_portable(const unsigned char *p)
 {
@@ -183,6 +192,22 @@ inline unsigned leads32(const unsigned char *p)
 	return mask32(_mm_cmpeq_epi8(_mm_min_epu8(x, span), x), _mm_cmpeq_epi8(_mm_min_epu8(y, span), y));
 #else
 	return leads32_portable(p);
+#endif
+}
+
+inline unsigned escapes32(const unsigned char *p)
+{
+#ifdef SJISCAST_HAVE_SSE2
+	// '<' and '>' differ in bit 1 alone.
+	const __m128i bit1 = _mm_set1_epi8(2);
+	const __m128i greater = _mm_set1_epi8('>');
+	const __m128i amp = _mm_set1_epi8('&');
+	__m128i x = load16(p);
+	__m128i y = load16(p + 16);
+	return mask32(_mm_or_si128(_mm_cmpeq_epi8(_mm_or_si128(x, bit1), greater), _mm_cmpeq_epi8(x, amp)),
+		      _mm_or_si128(_mm_cmpeq_epi8(_mm_or_si128(y, bit1), greater), _mm_cmpeq_epi8(y, amp)));
+#else
+	return escapes32_portable(p);
 #endif
 }
 

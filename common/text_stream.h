@@ -80,6 +80,32 @@ void flush_text_writer(TextWriter *out);
 void write_bytes_through(TextWriter *out, const unsigned char *bytes, std::size_t n);
 void fill_bytes_through(TextWriter *out, unsigned char b, std::size_t n);
 
+// Room for a scanner that writes into the block itself: the place where
+// the next byte goes, with at least n bytes below the capacity (flushing
+// first when there are not) and WRITE_SLACK more past it. The scanner
+// writes its bytes there and says where they end with commit_written; n
+// is at most the capacity.
+inline unsigned char *room_for(TextWriter *out, std::size_t n)
+{
+	if (n > out->capacity - out->used)
+		flush_text_writer(out);
+	return out->block + out->used;
+}
+
+// Where the block's capacity ends: a scanner that writes many pieces into
+// its room checks each against this, and asks for new room when past it.
+inline const unsigned char *room_end(const TextWriter *out)
+{
+	return out->block + out->capacity;
+}
+
+// The scanner's bytes end at `end`, which lies in the room that room_for
+// gave, at most WRITE_SLACK past the capacity.
+inline void commit_written(TextWriter *out, const unsigned char *end)
+{
+	out->used = static_cast<std::size_t>(end - out->block);
+}
+
 // Writes bytes that hold no line feed, so nothing needs converting: data
 // and markup, kept to one copy into the block.
 inline void write_bytes(TextWriter *out, const unsigned char *bytes, std::size_t n)

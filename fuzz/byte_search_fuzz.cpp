@@ -31,6 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 		FUZZ_CHECK(range32(q, a < b ? a : b, a < b ? b : a) == range32_portable(q, a < b ? a : b, a < b ? b : a));
 		FUZZ_CHECK(high32(q) == high32_portable(q));
 		FUZZ_CHECK(leads32(q) == leads32_portable(q));
+		FUZZ_CHECK(escapes32(q) == escapes32_portable(q));
 		unsigned char copy[STEP];
 		FUZZ_CHECK(copy32_and_find(q, copy, low, a, b) == find32_portable(q, low, a, b));
 		FUZZ_CHECK(std::memcmp(copy, q, STEP) == 0);

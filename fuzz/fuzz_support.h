@@ -4,8 +4,8 @@
 #define FUZZ_FUZZ_SUPPORT_H
 
 // Helpers shared by the fuzz targets: files in memory for the programs'
-// streams, and a plain model of how a DOS text stream splits into lines,
-// against which the programs' own reading is checked.
+// streams, block sizes, and inputs made of repeated or valid bytes; the
+// model of a text stream is in reference/.
 
 #include <cstddef>
 #include <cstdint>
@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "common/text_stream.h"
+#include "reference/text_stream.h"
 
 #define FUZZ_CHECK(condition)                                                            \
 	do {                                                                             \
@@ -67,49 +68,6 @@ inline std::string contents(int fd)
 		if (got < static_cast<ssize_t>(sizeof block))
 			return bytes;
 	}
-}
-
-// What reading a text stream gives: CRs dropped, the data cut at the
-// first Ctrl-Z.
-inline std::string text_stream_bytes(const std::string &data)
-{
-	std::string text;
-	for (char c : data) {
-		if (c == '\x1a')
-			break;
-		if (c != '\r')
-			text += c;
-	}
-	return text;
-}
-
-// The lines of a text stream, split at line feeds, each line's text cut
-// at its first NUL.
-inline std::vector<std::string> text_stream_lines(const std::string &data)
-{
-	std::string text = text_stream_bytes(data);
-	std::vector<std::string> lines;
-	std::size_t start = 0;
-	while (start < text.size()) {
-		std::size_t lf = text.find('\n', start);
-		std::size_t end = lf == std::string::npos ? text.size() : lf;
-		std::string line = text.substr(start, end - start);
-		lines.push_back(line.substr(0, line.find('\0')));
-		start = end + 1;
-	}
-	return lines;
-}
-
-// What a text stream writes for `text`: every LF as CR LF.
-inline std::string with_crlf(const std::string &text)
-{
-	std::string out;
-	for (char c : text) {
-		if (c == '\n')
-			out += '\r';
-		out += c;
-	}
-	return out;
 }
 
 // The n bytes at data, `times` times over.

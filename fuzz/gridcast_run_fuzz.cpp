@@ -18,7 +18,7 @@
 
 #include "fuzz_support.h"
 #include "gridcast/run.h"
-#include "reference_rows.h"
+#include "reference/table_rows.h"
 
 namespace {
 
@@ -120,14 +120,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 	// end in the table's start, and a page for today's browsers must name
 	// its character set first.
 	std::string out = contents(out_fd);
-	std::string table = options.web ? "<table>\r\n" : "<table rules=\"all\">\r\n";
-	std::size_t body = out.find(table);
-	FUZZ_CHECK(body != std::string::npos);
+	FUZZ_CHECK(out.find(table_opening(options)) != std::string::npos);
 	if (options.web)
 		FUZZ_CHECK(out.rfind("<!DOCTYPE html>\r\n", 0) == 0 && out.find("<meta charset=\"Shift_JIS\">") < 1024);
-	std::string closing = options.web ? "</table>\n</body>\n</html>\n" : "</table>\n</BODY></HTML>\n";
+	FUZZ_CHECK(after_table_opening(out, options) == reference_table_body(columns, input, options));
 	std::string rows = reference_rows(columns, text_stream_bytes(input), options);
-	FUZZ_CHECK(out.substr(body + table.size()) == with_crlf(rows + closing));
 	// Every row is as long as its columns make it, escapes aside.
 	if (!options.web) {
 		std::size_t expected_length = std::string("<tr bgcolor=\"#CCFFFF\"></tr>").size() + row_length;

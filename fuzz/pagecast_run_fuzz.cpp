@@ -15,7 +15,7 @@
 
 #include "fuzz_support.h"
 #include "pagecast/run.h"
-#include "reference_passes.h"
+#include "reference/text_page.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
@@ -48,30 +48,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 	RunStreams streams = {in_fd, out_fd, err_fd, read_size, write_capacity};
 	int status = run_pagecast(static_cast<int>(args.size()), argv.data(), &streams);
 
-	std::string lines;
-	for (const std::string &line : text_stream_lines(input)) {
-		std::string converted = reference_half_width(line);
-		if (!half)
-			converted = reference_full_width(converted);
-		if (web)
-			converted = reference_escaped(converted);
-		lines += (!text && !web ? "<br>" : "") + converted + "\n";
-	}
 	FUZZ_CHECK(status == 0);
 	FUZZ_CHECK(contents(err_fd).empty());
 	std::string out = contents(out_fd);
+	std::string option = web ? "-w" : half ? "-H" : text ? "-Z" : "";
 	if (web) {
 		// The page's opening is the cases' to check byte for byte; here it
 		// must name its character set first and end in the <pre>.
-		std::size_t body = out.find("<pre>\r\n");
-		FUZZ_CHECK(body != std::string::npos && out.rfind("<!DOCTYPE html>\r\n", 0) == 0);
+		FUZZ_CHECK(out.find("<pre>\r\n") != std::string::npos && out.rfind("<!DOCTYPE html>\r\n", 0) == 0);
 		FUZZ_CHECK(out.find("<meta charset=\"Shift_JIS\">") < 1024);
-		FUZZ_CHECK(out.substr(body + 7) == with_crlf(lines + "</pre>\n</body>\n</html>\n"));
-	} else if (text) {
-		FUZZ_CHECK(out == with_crlf(lines));
-	} else {
-		FUZZ_CHECK(out == with_crlf("<HTML><HEAD></HEAD><BODY>\n<nobr>\n" + lines + "<br></nobr>\n</BODY></HTML>\n"));
 	}
+	FUZZ_CHECK((web ? after_pre(out) : out) == reference_text_page(option, input));
 	if (is_valid_sjis(text_stream_bytes(input)))
 		FUZZ_CHECK(is_valid_sjis(out));
 	return 0;

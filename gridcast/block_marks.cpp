@@ -25,14 +25,16 @@ struct StepMasks {
 	std::uint64_t found;
 	std::uint64_t high;
 	std::uint64_t leads;
+	std::uint64_t escapes;
 };
 
-[[gnu::always_inline]] inline StepMasks step_masks(const unsigned char *p)
+template <bool escapes> [[gnu::always_inline]] inline StepMasks step_masks(const unsigned char *p)
 {
 	StepMasks m;
 	m.found = step_of_64(find32(p, CR, COMMA, QUOTE), find32(p + 32, CR, COMMA, QUOTE));
 	m.high = step_of_64(high32(p), high32(p + 32));
 	m.leads = m.high != 0 ? step_of_64(leads32(p), leads32(p + 32)) : 0;
+	m.escapes = escapes ? step_of_64(escapes32(p), escapes32(p + 32)) : 0;
 	return m;
 }
 
@@ -52,7 +54,15 @@ struct StepMasks {
 	return static_cast<unsigned>(_mm256_movemask_epi8(_mm256_or_si256(at_most, either)));
 }
 
-[[gnu::target("avx2")]] inline StepMasks step_masks_avx2(const unsigned char *p)
+[[gnu::target("avx2")]] inline unsigned escape_mask32_avx2(__m256i x)
+{
+	// '<' and '>' differ in bit 1 alone.
+	__m256i angle = _mm256_cmpeq_epi8(_mm256_or_si256(x, _mm256_set1_epi8(2)), _mm256_set1_epi8('>'));
+	__m256i amp = _mm256_cmpeq_epi8(x, _mm256_set1_epi8('&'));
+	return static_cast<unsigned>(_mm256_movemask_epi8(_mm256_or_si256(angle, amp)));
+}
+
+template <bool escapes> [[gnu::target("avx2")]] inline StepMasks step_masks_avx2(const unsigned char *p)
 {
 	__m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p));
 	__m256i y = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p + 32));
@@ -60,6 +70,7 @@ struct StepMasks {
 	m.found = step_of_64(found_mask32_avx2(x), found_mask32_avx2(y));
 	m.high = step_of_64(static_cast<unsigned>(_mm256_movemask_epi8(x)), static_cast<unsigned>(_mm256_movemask_epi8(y)));
 	m.leads = step_of_64(lead_mask32_avx2(x), lead_mask32_avx2(y));
+	m.escapes = escapes ? step_of_64(escape_mask32_avx2(x), escape_mask32_avx2(y)) : 0;
 	return m;
 }
 #endif
@@ -69,8 +80,10 @@ struct StepMasks {
 // second byte of a character begun in the step before, and is set for the
 // next step; returns the structural bytes that are second bytes.
 [[gnu::always_inline]] inline std::uint64_t mark_step(StepMasks m, std::uint64_t data, std::uint64_t *structural,
-						     std::uint64_t *begins, bool *first_is_second)
+						     std::uint64_t *begins, std::uint64_t *escapes,
+						     bool *first_is_second)
 {
+	*escapes = m.escapes & data;
 	std::uint64_t found = m.found & data;
 	std::uint64_t seconds = static_cast<std::uint64_t>(*first_is_second);
 	std::uint64_t starts = 0;
@@ -95,23 +108,25 @@ template <StepMasks (*masks)(const unsigned char *)>
 	const std::uint64_t tail = (std::uint64_t{1} << (end & 63)) - 1;	// the last step's bytes in front of `end`
 	bool first_is_second = false;
 	std::uint64_t seconds = mark_step(masks(block + 64 * first), first == last ? head & tail : head,
-					  &marks->structural[first], &marks->begins[first], &first_is_second);
+					  &marks->structural[first], &marks->begins[first], &marks->escapes[first],
+					  &first_is_second);
 	for (std::size_t i = first + 1; i < last; i++)
 		seconds |= mark_step(masks(block + 64 * i), ~std::uint64_t{0}, &marks->structural[i], &marks->begins[i],
-				     &first_is_second);
+				     &marks->escapes[i], &first_is_second);
 	if (last > first)
 		seconds |= mark_step(masks(block + 64 * last), tail, &marks->structural[last], &marks->begins[last],
-				     &first_is_second);
+				     &marks->escapes[last], &first_is_second);
 	marks->structural[last] |= std::uint64_t{1} << (end & 63);	// the stop byte
 	marks->end = end;
 	marks->second_structural = seconds != 0;
 }
 
 #ifdef SJISCAST_HAVE_SSE2
+template <bool escapes>
 [[gnu::target("avx2"), gnu::flatten]] void mark_block_avx2(const unsigned char *block, std::size_t from,
 							   std::size_t end, BlockMarks *marks)
 {
-	mark_steps<step_masks_avx2>(block, from, end, marks);
+	mark_steps<step_masks_avx2<escapes>>(block, from, end, marks);
 }
 #endif
 
@@ -126,19 +141,26 @@ bool marks_use_avx2()
 #endif
 }
 
-void mark_block_with(const unsigned char *block, std::size_t from, std::size_t end, BlockMarks *marks, bool avx2)
+void mark_block_with(const unsigned char *block, std::size_t from, std::size_t end, bool escapes, BlockMarks *marks,
+		     bool avx2)
 {
 #ifdef SJISCAST_HAVE_SSE2
 	if (avx2) {
-		mark_block_avx2(block, from, end, marks);
+		if (escapes)
+			mark_block_avx2<true>(block, from, end, marks);
+		else
+			mark_block_avx2<false>(block, from, end, marks);
 		return;
 	}
 #endif
 	(void)avx2;
-	mark_steps<step_masks>(block, from, end, marks);
+	if (escapes)
+		mark_steps<step_masks<true>>(block, from, end, marks);
+	else
+		mark_steps<step_masks<false>>(block, from, end, marks);
 }
 
-void mark_block(const unsigned char *block, std::size_t from, std::size_t end, BlockMarks *marks)
+void mark_block(const unsigned char *block, std::size_t from, std::size_t end, bool escapes, BlockMarks *marks)
 {
-	mark_block_with(block, from, end, marks, marks_use_avx2());
+	mark_block_with(block, from, end, escapes, marks, marks_use_avx2());
 }

@@ -28,20 +28,22 @@ constexpr std::size_t MARK_WORDS = TEXT_BLOCK_SIZE / 64 + 2;
 struct BlockMarks {
 	std::uint64_t structural[MARK_WORDS];
 	std::uint64_t begins[MARK_WORDS];	// lead bytes that begin a double-byte character
+	std::uint64_t escapes[MARK_WORDS];	// <, > and &, where a page escapes them
 	std::size_t end;			// where the stop byte stands
 	bool second_structural;			// some structural byte is a second byte
 };
 
 // Marks the bytes of the block from `from` (a character's start) up to
 // and with the stop byte at `end`; the bytes in front of `from` count as
-// unmarked.
-void mark_block(const unsigned char *block, std::size_t from, std::size_t end, BlockMarks *marks);
+// unmarked. The escapes are marked only when `escapes` asks for them.
+void mark_block(const unsigned char *block, std::size_t from, std::size_t end, bool escapes, BlockMarks *marks);
 
 // On x86-64 the pass finds its masks with AVX2 where the processor has it,
 // and with SSE2 where not; the marks are the same. Whether it does, and
 // the pass with either form, for the tests that hold one to the other.
 bool marks_use_avx2();
-void mark_block_with(const unsigned char *block, std::size_t from, std::size_t end, BlockMarks *marks, bool avx2);
+void mark_block_with(const unsigned char *block, std::size_t from, std::size_t end, bool escapes, BlockMarks *marks,
+		     bool avx2);
 
 // Which bytes of a 64-byte step begin a double-byte character, given the
 // lead-byte values among them and whether the step's first byte is the
@@ -60,6 +62,28 @@ inline std::uint64_t character_begins(std::uint64_t leads, bool first_is_second)
 inline bool marked(const std::uint64_t *words, std::size_t at)
 {
 	return (words[at >> 6] >> (at & 63) & 1) != 0;
+}
+
+// Whether any byte of [from, to] is marked.
+inline bool any_marked(const std::uint64_t *words, std::size_t from, std::size_t to)
+{
+	std::size_t first = from >> 6, last = to >> 6;
+	std::uint64_t head = ~std::uint64_t{0} << (from & 63);
+	std::uint64_t tail = ~std::uint64_t{0} >> (63 - (to & 63));
+	if (first == last)
+		return (words[first] & head & tail) != 0;
+	std::uint64_t any = (words[first] & head) | (words[last] & tail);
+	for (std::size_t i = first + 1; i < last; i++)
+		any |= words[i];
+	return any != 0;
+}
+
+// The marks of the STEP bytes from `at` on, bit i for byte at + i.
+inline unsigned marks_of_step(const std::uint64_t *words, std::size_t at)
+{
+	std::uint64_t low = words[at >> 6] >> (at & 63);
+	std::uint64_t high = words[(at >> 6) + 1] << 1 << (63 - (at & 63));
+	return static_cast<unsigned>(low | high);
 }
 
 // The structural bytes from a place on, one after another.

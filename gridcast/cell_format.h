@@ -15,6 +15,26 @@
 constexpr std::size_t NUMBER_SLACK = 32;	// bytes a number text may be written or read past its end
 constexpr unsigned char OVERFLOW_FILL = '#';
 
+// How far the bytes of a numeric field, behind its sign, have kept to a
+// plain number: one or more ASCII digits, then optionally one point and
+// one or more digits.
+enum NumberShape : unsigned char { NO_DIGITS, INTEGER_DIGITS, POINT_AFTER_DIGITS, FRACTION_DIGITS, NOT_PLAIN };
+
+constexpr NumberShape next_number_shape(NumberShape shape, unsigned char b)
+{
+	if (b >= '0' && b <= '9') {
+		if (shape == NO_DIGITS || shape == INTEGER_DIGITS)
+			return INTEGER_DIGITS;
+		return shape == NOT_PLAIN ? NOT_PLAIN : FRACTION_DIGITS;
+	}
+	return b == '.' && shape == INTEGER_DIGITS ? POINT_AFTER_DIGITS : NOT_PLAIN;
+}
+
+constexpr bool is_plain_number(NumberShape shape)
+{
+	return shape == INTEGER_DIGITS || shape == FRACTION_DIGITS;
+}
+
 // A numeric field as far as it has come. Minus signs in front of its first
 // other character are its sign; its characters in front of the first point
 // are integer places, minus signs excepted, and a double-byte character is
@@ -28,6 +48,7 @@ struct NumericField {
 	bool has_double_byte;		// places and bytes differ
 	bool started;			// a byte other than a minus sign or a point has come
 	bool past_point;
+	NumberShape shape;		// of the text, for the rule that groups plain numbers only
 	unsigned char text[MAX_WIDTH + NUMBER_SLACK];	// the text's first bytes, as many as a cell can show
 };
 

@@ -133,7 +133,8 @@ int run_gridcast(int argc, char *argv[], const RunStreams *streams)
 	in.read_size = streams->read_size;
 	open_text_writer(&out, streams->out_fd);
 	out.capacity = streams->write_capacity;
-	build_row_layout(&table, out.capacity, options.web_page ? WEB_MARKUP : TABLE_MARKUP, &layout);
+	build_row_layout(&table, out.capacity, options.web_page ? WEB_MARKUP : TABLE_MARKUP, options.spreadsheet_fields,
+			 &layout);
 	write_page_opening(&out, &options);
 	start_table_scan(&scan, &layout, &options, &out);
 	while (!out.failed && refill_text_reader(&in))

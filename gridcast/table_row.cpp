@@ -44,11 +44,12 @@ void make_template(const RowLayout *layout, RowTemplate shape, std::size_t from,
 
 } // namespace
 
-void build_row_layout(const ColumnTable *table, std::size_t block_capacity, RowMarkup markup, RowLayout *layout)
+void build_row_layout(const ColumnTable *table, std::size_t block_capacity, RowMarkup markup, bool spreadsheet,
+		      RowLayout *layout)
 {
 	const Markup *tags = &MARKUPS[markup];
 	layout->markup = markup;
-	layout->escaped = markup == WEB_MARKUP;
+	layout->numbers = spreadsheet ? GROUP_PLAIN_NUMBERS : GROUP_EVERY_FIELD;
 	std::size_t at = length_of(tags->openings[0]);
 	int cells = 0;
 	for (int i = 0; i < table->count; i++) {
@@ -60,6 +61,8 @@ void build_row_layout(const ColumnTable *table, std::size_t block_capacity, RowM
 			place->kind = NUMERIC_CELL;
 		else
 			continue;	// an ignored column takes no field and has no cell
+		place->quotes = spreadsheet ? SPREADSHEET_QUOTES
+				: place->kind == CHARACTER_CELL ? TOGGLING_QUOTES : NO_QUOTES;
 		place->width = static_cast<std::size_t>(table->widths[i]);
 		place->tag_offset = at;
 		at += length_of(opening_tag(layout, FIRST_COLOUR_ROW, cells));
@@ -67,11 +70,11 @@ void build_row_layout(const ColumnTable *table, std::size_t block_capacity, RowM
 		at += place->width + length_of(tags->closings[0]);
 		cells++;
 	}
-	layout->cells[cells] = {ROW_END, 0, at, at};
+	layout->cells[cells] = {ROW_END, spreadsheet ? SPREADSHEET_QUOTES : NO_QUOTES, 0, at, at};
 	layout->cell_count = cells;
 	layout->closing_offset = at;
 	layout->length = at + length_of(ROW_CLOSING);
-	layout->whole = layout->length <= block_capacity && !layout->escaped;
+	layout->whole = layout->length <= block_capacity;
 	layout->narrow = cells > 0 && layout->cells[0].offset <= 2 * STEP;
 	for (int i = 0; i < cells; i++) {
 		std::size_t next = i + 1 < cells ? layout->cells[i + 1].offset : layout->length;
@@ -136,16 +139,13 @@ void start_row_output(RowOutput *row, TextWriter *out, const RowLayout *layout)
 void start_table_row(RowOutput *row, bool heading)
 {
 	const RowLayout *layout = row->layout;
-	TextWriter *out = row->out;
 	row->shape = heading ? HEADING_ROW : row->second_colour ? SECOND_COLOUR_ROW : FIRST_COLOUR_ROW;
 	row->pos = 0;
 	row->in_place = nullptr;
-	if (layout->whole) {
-		if (layout->length > out->capacity - out->used)
-			flush_text_writer(out);
-		row->in_place = out->block + out->used;
+	if (layout->whole && layout->markup != WEB_MARKUP) {
+		row->in_place = room_for(row->out, layout->length);
 		std::memcpy(row->in_place, layout->rows[row->shape], layout->length);
-		out->used += layout->length;
+		commit_written(row->out, row->in_place + layout->length);
 	}
 	row->second_colour = !row->second_colour;
 }
@@ -155,17 +155,24 @@ void end_table_row(RowOutput *row)
 	keep_row_template(row, row->layout->length);
 }
 
-// Writes the template from pos up to `until` through the writer, a block's
-// room at a time. Only for a row that is not kept whole.
+// Writes the template from pos up to `until`, for a row that goes out in
+// parts: from the kept template where there is one, or else made piece by
+// piece.
 void copy_row_template(RowOutput *row, std::size_t until)
 {
-	TextWriter *out = row->out;
+	const RowLayout *layout = row->layout;
+	if (row->pos >= until)
+		return;
+	if (layout->whole) {
+		write_bytes(row->out, layout->rows[row->shape] + row->pos, until - row->pos);
+		row->pos = until;
+		return;
+	}
+	static unsigned char piece[4096];
 	while (row->pos < until) {
-		if (out->used == out->capacity)
-			flush_text_writer(out);
-		std::size_t n = std::min(until - row->pos, out->capacity - out->used);
-		make_template(row->layout, row->shape, row->pos, row->pos + n, out->block + out->used);
-		out->used += n;
+		std::size_t n = std::min(until - row->pos, sizeof piece);
+		make_template(layout, row->shape, row->pos, row->pos + n, piece);
+		write_bytes(row->out, piece, n);
 		row->pos += n;
 	}
 }

@@ -5,11 +5,17 @@
 // row is that template with the line's cell bytes written into it; the
 // heading row has a template of its own.
 //
-// A row that fits the output block is copied into it whole when the line
-// begins and filled in place. A wider one (up to 128 cells of 32767 bytes),
-// and every row whose cell bytes are escaped, goes out in parts, the
-// template made piece by piece as the row's bytes are written. Either way the cells are written from left to right, each
-// from its first byte on, so both come to the same bytes.
+// The layout also fixes, once for the run, how each cell's field is read:
+// how its double quotes count and which numbers get commas.
+//
+// A row goes out in one of two ways. Where its cell bytes need no escape
+// and it fits the output block, it is copied into the block whole when the
+// line begins and filled in place. Otherwise (a row of a page for today's
+// browsers, whose <, > and & grow into entities, or a row wider than the
+// block, up to 128 cells of 32767 bytes) it goes out in parts: the
+// template up to a cell, then the cell's bytes. Either way the cells are
+// written from left to right, each from its first byte on, so both come
+// to the same bytes.
 
 #ifndef GRIDCAST_TABLE_ROW_H
 #define GRIDCAST_TABLE_ROW_H
@@ -23,9 +29,23 @@
 
 enum CellKind : unsigned char { CHARACTER_CELL, NUMERIC_CELL, ROW_END };
 
-// A cell of the row: its kind, width, and where it stands.
+// How a field treats a double quote. A character field's quotes flip the
+// quoted state and are dropped (TOGGLING_QUOTES); a numeric field's are
+// data (NO_QUOTES); with -q a field that begins with one runs to the quote
+// that closes it, as a spreadsheet writes it (SPREADSHEET_QUOTES).
+enum QuoteRule : unsigned char { TOGGLING_QUOTES, NO_QUOTES, SPREADSHEET_QUOTES };
+
+// Which numeric fields get commas: every field, by the places of its
+// characters (the table's own rule), or with -q only a plain number,
+// digits with at most one point among them, while any other field is
+// shown as it stands.
+enum NumberRule : unsigned char { GROUP_EVERY_FIELD, GROUP_PLAIN_NUMBERS };
+
+// A cell of the row: its kind, how its field is read, its width, and where
+// it stands.
 struct CellPlace {
 	CellKind kind;
+	QuoteRule quotes;
 	std::size_t width;
 	std::size_t tag_offset;	// where the cell's opening tag begins
 	std::size_t offset;	// where its first byte stands
@@ -33,10 +53,10 @@ struct CellPlace {
 
 // The tags of a row: the table's own, as the page has always had them, or
 // a page's for today's browsers (-w), where classes name the row colours
-// and the numeric cells, and the style does the rest. A heading row has
-// th cells where a body row has td cells. Both colours' openings are as
-// long, and a heading cell's tags as long as a body cell's, so every row
-// of a table has the same shape.
+// and the numeric cells, and the style does the rest; its cell bytes are
+// escaped. A heading row has th cells where a body row has td cells. Both
+// colours' openings are as long, and a heading cell's tags as long as a
+// body cell's, so every row of a table has the same shape.
 enum RowMarkup : unsigned char { TABLE_MARKUP, WEB_MARKUP };
 
 // The templates: a body row of each colour, and the heading row, which
@@ -44,22 +64,26 @@ enum RowMarkup : unsigned char { TABLE_MARKUP, WEB_MARKUP };
 enum RowTemplate : unsigned char { FIRST_COLOUR_ROW, SECOND_COLOUR_ROW, HEADING_ROW };
 
 // The row's shape: the cells of the character and numeric columns, in
-// order (an ignored column has none), and where each stands.
+// order (an ignored column has none), and where each stands. The ROW_END
+// place behind them says how fields behind the last cell are read: with
+// SPREADSHEET_QUOTES they are followed for their quotes, which may hold
+// line feeds; with any other rule the rest of the line is dropped.
 struct RowLayout {
 	RowMarkup markup;
-	bool escaped;				// cell bytes <, > and & go out as &lt;, &gt; and &amp;
+	NumberRule numbers;
 	int cell_count;
 	CellPlace cells[MAX_COLUMNS + 1];	// then one of kind ROW_END
 	std::size_t closing_offset;		// where "</tr>" begins
 	std::size_t length;			// of the whole row, its CR LF included
-	bool whole;				// the row fits a block unescaped and is kept in rows[]
+	bool whole;				// the row fits a block, and its templates are in rows[]
 	bool narrow;				// character cells only, each close enough to the next
 						// that STEP bytes behind its field reach it
 	unsigned char rows[3][TEXT_BLOCK_SIZE + WRITE_SLACK];	// each template, when whole
 };
 
-// With WEB_MARKUP the cell bytes are escaped, so rows are never whole.
-void build_row_layout(const ColumnTable *table, std::size_t block_capacity, RowMarkup markup, RowLayout *layout);
+// With `spreadsheet` (-q) fields are read as a spreadsheet writes them.
+void build_row_layout(const ColumnTable *table, std::size_t block_capacity, RowMarkup markup, bool spreadsheet,
+		      RowLayout *layout);
 
 // One row on its way out: its bytes before `pos` are written, in the block
 // or already flushed.
@@ -69,7 +93,7 @@ struct RowOutput {
 	bool second_colour;	// the colour of the next row
 	RowTemplate shape;	// the current row's
 	std::size_t pos;
-	unsigned char *in_place;	// a whole row: where its first byte stands in the block
+	unsigned char *in_place;	// a row filled in place: where its first byte stands in the block
 };
 
 void start_row_output(RowOutput *row, TextWriter *out, const RowLayout *layout);
@@ -96,7 +120,7 @@ inline void put_row_bytes(RowOutput *row, const unsigned char *bytes, std::size_
 {
 	if (row->in_place != nullptr)
 		std::memcpy(row->in_place + row->pos, bytes, n);
-	else if (row->layout->escaped)
+	else if (row->layout->markup == WEB_MARKUP)
 		write_escaped_bytes(row->out, bytes, n);
 	else
 		write_bytes(row->out, bytes, n);

@@ -41,7 +41,7 @@ void expect_marks(const std::string &bytes, std::size_t from = 0)
 	const std::size_t end = bytes.size();
 	for (bool avx2 : forms()) {
 		static BlockMarks marks;
-		mark_block_with(block.data(), from, end, &marks, avx2);
+		mark_block_with(block.data(), from, end, true, &marks, avx2);
 		bool second_structural = false;
 		bool second = false;	// the byte is the second byte of a character
 		for (std::size_t i = from; i <= end; i++) {
@@ -51,12 +51,14 @@ void expect_marks(const std::string &bytes, std::size_t from = 0)
 			SCOPED_TRACE("byte " + std::to_string(i) + " of " + std::to_string(end) + (avx2 ? ", AVX2" : ""));
 			EXPECT_EQ(marked(marks.structural, i), structural);
 			EXPECT_EQ(marked(marks.begins, i), begins);
+			EXPECT_EQ(marked(marks.escapes, i), i < end && (b == '<' || b == '>' || b == '&'));
 			second_structural |= i < end && structural && second;
 			second = begins;
 		}
 		for (std::size_t i = from & ~std::size_t{63}; i < from; i++) {
 			EXPECT_FALSE(marked(marks.structural, i)) << i;
 			EXPECT_FALSE(marked(marks.begins, i)) << i;
+			EXPECT_FALSE(marked(marks.escapes, i)) << i;
 		}
 		EXPECT_EQ(marks.second_structural, second_structural) << (avx2 ? "AVX2" : "");
 		EXPECT_EQ(marks.end, end);
@@ -87,6 +89,7 @@ TEST(BlockMarks, StructuralBytesAndSecondBytes)
 	    std::string(63, 'a') + "\x82,",	     // across a step's edge
 	    std::string(62, 'a') + "\x82\xA0\x82,",
 	    "\xA0\xDF\x80\xFD\xFF,",	     // bytes of 0x80 or more that are not lead bytes
+	    std::string(60, 'a') + "<b>&amp;\x82<=>%",	     // escapes across a step's edge, one a second byte
 	    "",
 	};
 	for (const std::string &c : cases) {

@@ -27,6 +27,7 @@ void expect_forms_agree(const unsigned char *p)
 	EXPECT_EQ(range32(p, 0x81, 0x9F), range32_portable(p, 0x81, 0x9F));
 	EXPECT_EQ(high32(p), high32_portable(p));
 	EXPECT_EQ(leads32(p), leads32_portable(p));
+	EXPECT_EQ(escapes32(p), escapes32_portable(p));
 	unsigned char copy[STEP];
 	EXPECT_EQ(copy32_and_find(p, copy, 0x0D, 0x40, 0x40), find32_portable(p, 0x0D, 0x40, 0x40));
 	EXPECT_EQ(std::string(copy, copy + STEP), std::string(p, p + STEP));
@@ -60,9 +61,12 @@ TEST(StepMasks, PortableFormsMeanWhatTheySay)
 		EXPECT_EQ((range32_portable(step.data(), '0', '9') & bit) != 0, b >= '0' && b <= '9');
 		EXPECT_EQ((high32_portable(step.data()) & bit) != 0, b >= 0x80);
 		EXPECT_EQ((leads32_portable(step.data()) & bit) != 0, is_sjis_lead_byte(b));
+		EXPECT_EQ((escapes32_portable(step.data()) & bit) != 0, b == '<' || b == '>' || b == '&');
 	}
 	const unsigned char pattern[STEP] = {0x81, 0x40, 0x81, 0x40, 0x40, 0x81, 0x81, 0x40};
 	EXPECT_EQ(pairs32_portable(pattern, 0x81, 0x40) & 0xFF, 0xCFu);	// places 0 to 3, 6 and 7
+	const unsigned char markup[STEP] = {'<', 'b', '>', '&', '=', ';', '<' ^ 2, '&' ^ 1};
+	EXPECT_EQ(escapes32_portable(markup), 0x4Du);	// <, > and & at places 0, 2, 3 and 6
 }
 
 TEST(StepMasks, LowBitCounts)

@@ -2,7 +2,7 @@
 // pagecast at the real block sizes, where a wide step meets a full output
 // block: every character tail that needs the byte behind it, at every
 // offset of a 64-byte window at the block's edge, in every mode. The
-// expected page comes from the plain character walks of the fuzz targets.
+// expected page comes from the plain character walks of the models.
 
 #include <gtest/gtest.h>
 
@@ -11,40 +11,16 @@
 #include <vector>
 
 #include "fuzz/fuzz_support.h"
-#include "fuzz/reference_passes.h"
+#include "reference/text_page.h"
 #include "pagecast/run.h"
 #include "run_fixture.h"
 
 namespace {
 
-// What pagecast should write for `input` in the mode: each whole line
-// through the character walks, every line feed as CR LF. For -w, what
-// follows the page's <pre>.
-std::string expected_page(const std::string &option, const std::string &input)
-{
-	std::string lines;
-	for (const std::string &line : text_stream_lines(input)) {
-		std::string converted = reference_half_width(line);
-		if (option != "-H")
-			converted = reference_full_width(converted);
-		if (option == "-w")
-			converted = reference_escaped(converted);
-		lines += (option.empty() ? "<br>" : "") + converted + "\n";
-	}
-	if (option.empty())
-		return with_crlf("<HTML><HEAD></HEAD><BODY>\n<nobr>\n" + lines + "<br></nobr>\n</BODY></HTML>\n");
-	if (option == "-w")
-		return with_crlf(lines + "</pre>\n</body>\n</html>\n");
-	return with_crlf(lines);
-}
-
 // What a run wrote, and for -w only what follows the page's <pre>.
 std::string written(const std::string &option, const std::string &out)
 {
-	if (option != "-w")
-		return out;
-	std::size_t body = out.find("<pre>\r\n");
-	return body == std::string::npos ? out : out.substr(body + 7);
+	return option == "-w" ? after_pre(out) : out;
 }
 
 RunResult run_mode(const std::string &option, const std::string &input, std::size_t read_size,
@@ -90,7 +66,7 @@ TEST(PageSeams, EveryTailAtEveryOffsetOfTheBlockEdge)
 			for (std::size_t shift = 0; shift < 64; shift++) {
 				std::string input = seam_input(tail, shift);
 				RunResult r = run_mode(option, input, TEXT_BLOCK_SIZE, TEXT_BLOCK_SIZE);
-				if (r.status != 0 || !r.err.empty() || written(option, r.out) != expected_page(option, input))
+				if (r.status != 0 || !r.err.empty() || written(option, r.out) != reference_text_page(option, input))
 					wrong.push_back("mode '" + option + "' tail " + std::to_string(tails_index(tail)) +
 							" shift " + std::to_string(shift));
 			}
@@ -123,7 +99,7 @@ TEST(PageSeams, EveryLineAtEveryOffsetOfEveryBlock)
 		for (std::size_t shift = 0; shift < 64; shift++)
 			input += std::string(shift, 's') + line + "\r\n";
 		for (const std::string option : {"", "-H", "-Z", "-w"}) {
-			std::string expected = expected_page(option, input);
+			std::string expected = reference_text_page(option, input);
 			for (std::size_t read_size : sizes) {
 				for (std::size_t capacity : sizes) {
 					if (read_size > TEXT_BLOCK_SIZE || capacity > TEXT_BLOCK_SIZE)

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "fuzz/fuzz_support.h"
-#include "fuzz/reference_rows.h"
+#include "reference/table_rows.h"
 #include "gridcast/run.h"
 #include "run_fixture.h"
 
@@ -19,9 +19,8 @@ namespace {
 
 std::string expected_page(const std::vector<ReferenceColumn> &columns, const std::string &input)
 {
-	return with_crlf("<HTML><HEAD></HEAD><BODY>\n<table rules=\"all\">\n" +
-			 reference_rows(columns, text_stream_bytes(input), {false, false, false}) +
-			 "</table>\n</BODY></HTML>\n");
+	return with_crlf("<HTML><HEAD></HEAD><BODY>\n<table rules=\"all\">\n") +
+	       reference_table_body(columns, input, {false, false, false});
 }
 
 struct Table {

@@ -1,15 +1,18 @@
 // SPDX-License-Identifier: MIT
 // The table's cell and row rules as plain walks over whole records, one
-// byte at a time, with nothing shared with the programs but the lead-byte
-// test: the model that the streaming scanner must agree with.
+// byte at a time, with nothing shared with the program but the lead-byte
+// test: the model that gridcast's scanner must agree with, shared by the
+// fuzz target, the unit tables and the benchmark.
 
-#ifndef FUZZ_REFERENCE_ROWS_H
-#define FUZZ_REFERENCE_ROWS_H
+#ifndef REFERENCE_TABLE_ROWS_H
+#define REFERENCE_TABLE_ROWS_H
 
 #include <string>
 #include <vector>
 
 #include "common/sjis.h"
+#include "reference/escape.h"
+#include "reference/text_stream.h"
 
 struct ReferenceColumn {
 	char kind;		// 'C' or 'N'; ignored columns are left out
@@ -26,7 +29,6 @@ struct ReferenceOptions {
 // after it; a lead byte with no byte after it in the field is one alone.
 struct ReferenceField {
 	std::vector<std::string> units;
-	bool quoted = false;	// -q: it began with a double quote
 };
 
 inline bool lead_at(const std::string &s, std::size_t at)
@@ -111,7 +113,7 @@ inline std::vector<ReferenceField> spreadsheet_record(const std::string &text, s
 		if (b == '\n')
 			return fields;
 		if (b == '"' && !begun) {
-			f.quoted = quoted = true;
+			quoted = true;
 		} else if (b == ',') {
 			fields.emplace_back();
 			begun = false;
@@ -142,11 +144,27 @@ inline std::string character_cell(const ReferenceField &f, std::size_t width)
 	return cell + std::string(width - cell.size(), ' ');
 }
 
+// Whether the characters make a plain number: ASCII digits, then
+// optionally one point and more digits.
+inline bool plain_number(const std::vector<std::string> &units)
+{
+	std::string text;
+	for (const std::string &u : units)
+		text += u.size() == 1 ? u : "x";
+	std::size_t point = text.find('.');
+	std::string integer = text.substr(0, point);
+	std::string fraction = point == std::string::npos ? "1" : text.substr(point + 1);
+	auto digits = [](const std::string &t) {
+		return !t.empty() && t.find_first_not_of("0123456789") == std::string::npos;
+	};
+	return digits(integer) && digits(fraction);
+}
+
 // A numeric cell: minus signs in front of the first other character are
 // the sign; a comma after every three integer places, counted from the
-// right, unless the field was quoted or has an exponent letter;
-// right-aligned, or '#' when it does not fit.
-inline std::string numeric_cell(const ReferenceField &f, std::size_t width)
+// right, unless the field has an exponent letter, or, with -q, unless the
+// rest is no plain number; right-aligned, or '#' when it does not fit.
+inline std::string numeric_cell(const ReferenceField &f, std::size_t width, bool spreadsheet)
 {
 	char sign = ' ';
 	std::vector<std::string> units;
@@ -165,7 +183,7 @@ inline std::string numeric_cell(const ReferenceField &f, std::size_t width)
 		else if (u != "-")
 			started = true, places += !point;
 	}
-	std::size_t n = exponent || f.quoted ? 0 : places;
+	std::size_t n = spreadsheet ? (plain_number(units) ? places : 0) : exponent ? 0 : places;
 	std::string number(1, sign);
 	for (std::size_t k = 1; k <= units.size(); k++) {
 		number += units[k - 1];
@@ -177,18 +195,11 @@ inline std::string numeric_cell(const ReferenceField &f, std::size_t width)
 	return std::string(width - number.size(), ' ') + number;
 }
 
-inline std::string web_escaped(const std::string &cell)
-{
-	std::string out;
-	for (char c : cell)
-		out += c == '<' ? "&lt;" : c == '>' ? "&gt;" : c == '&' ? "&amp;" : std::string(1, c);
-	return out;
-}
-
 // One row, without its line end, from the fields of its record.
 inline std::string reference_row(const std::vector<ReferenceColumn> &columns, const std::vector<ReferenceField> &fields,
-				 bool second_colour, bool heading, bool web)
+				 bool second_colour, bool heading, ReferenceOptions options)
 {
+	const bool web = options.web;
 	std::string row = web ? (second_colour ? "<tr class=\"b\">" : "<tr class=\"a\">")
 			      : (second_colour ? "<tr bgcolor=\"#FFFFCC\">" : "<tr bgcolor=\"#CCFFFF\">");
 	const std::string td = heading ? "th" : "td";
@@ -196,9 +207,9 @@ inline std::string reference_row(const std::vector<ReferenceColumn> &columns, co
 		ReferenceField empty;
 		const ReferenceField &f = i < fields.size() ? fields[i] : empty;
 		bool number = columns[i].kind == 'N';
-		std::string cell = number && !heading ? numeric_cell(f, columns[i].width) : character_cell(f, columns[i].width);
+		std::string cell = number && !heading ? numeric_cell(f, columns[i].width, options.spreadsheet) : character_cell(f, columns[i].width);
 		if (web)
-			row += "<" + td + (number ? " class=\"n\">" : ">") + web_escaped(cell) + "</" + td + ">";
+			row += "<" + td + (number ? " class=\"n\">" : ">") + reference_escaped(cell) + "</" + td + ">";
 		else
 			row += "<" + td + " nowrap" + (number ? " align=\"right\">" : ">") + cell + "</" + td + ">";
 	}
@@ -235,11 +246,36 @@ inline std::string reference_rows(const std::vector<ReferenceColumn> &columns, c
 			fields = line_fields(columns, line.substr(0, line.find('\0')));
 			at = end + 1;
 		}
-		rows += reference_row(columns, fields, second_colour, heading, options.web) + "\n";
+		rows += reference_row(columns, fields, second_colour, heading, options) + "\n";
 		second_colour = !second_colour;
 		heading = false;
 	}
 	return rows;
 }
 
+// What gridcast writes for `input` (raw, as a run reads it) behind the
+// table's opening tag and its line end: the rows and the page's end,
+// every line feed as CR LF.
+inline std::string reference_table_body(const std::vector<ReferenceColumn> &columns, const std::string &input,
+					ReferenceOptions options)
+{
+	std::string closing = options.web ? "</table>\n</body>\n</html>\n" : "</table>\n</BODY></HTML>\n";
+	return with_crlf(reference_rows(columns, text_stream_bytes(input), options) + closing);
+}
+
+// The table's opening tag and its line end, as a run writes it.
+inline std::string table_opening(ReferenceOptions options)
+{
+	return options.web ? "<table>\r\n" : "<table rules=\"all\">\r\n";
+}
+
+// What follows the table's opening in a page that a run wrote, or the
+// whole of it where there is none.
+inline std::string after_table_opening(const std::string &page, ReferenceOptions options)
+{
+	std::size_t body = page.find(table_opening(options));
+	return body == std::string::npos ? page : page.substr(body + table_opening(options).size());
+}
+
 #endif
+

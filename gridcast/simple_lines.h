@@ -1,0 +1,28 @@
+// SPDX-License-Identifier: MIT
+// The fast loop: it takes simple lines one after another, each whole, from
+// the marks of a reader's block. A simple line lies wholly in the block,
+// its fields end at commas and its line end, and it holds only what the
+// loop knows:
+//   - character fields, unquoted, or quoted as the dialect quotes them
+//     (with -q: closed right before a comma or the line's end, with no
+//     line feed inside; "" in them is one double quote);
+//   - numeric fields of up to STEP bytes behind an optional minus, with no
+//     other minus sign in them (with -q also quoted, with no "" inside);
+//   - with -w, no byte that the page escapes.
+// Its row must fit the output block. A line that is not simple is left to
+// the record machine, from its start, as if the loop had never seen it.
+
+#ifndef GRIDCAST_SIMPLE_LINES_H
+#define GRIDCAST_SIMPLE_LINES_H
+
+#include <cstddef>
+
+#include "gridcast/block_marks.h"
+#include "gridcast/table_row.h"
+
+// Takes simple lines from `at`, a line's start in the marked block, writes
+// their rows and flips the row colour for each; returns the start of the
+// first line that is not simple, or the block's end.
+std::size_t take_simple_lines(RowOutput *row, const BlockMarks *marks, const unsigned char *block, std::size_t at);
+
+#endif
