@@ -9,6 +9,11 @@
 //   csv-short     eight short ASCII fields a record
 //   csv-numeric   five long numbers a record
 //   csv-kanji     three fields of double-byte text a record
+//   export        a spreadsheet's CSV export, for export.prm's ten columns: a
+//                 heading, then records with quoted formatted numbers
+//                 ("1,234", "\x81\x8f112,500", marks and signs), quoted text
+//                 with commas and "", now and then <, > or &, and a few
+//                 cells of two lines
 // and for pagecast:
 //   text          lines like a real notice: prose, tables lined up with
 //                 spaces, full-width indents, mixed runs, markup
@@ -92,6 +97,12 @@ const char *word()
 	return WORDS[next(WORD_COUNT)];
 }
 
+// A word without the markup that closes the list.
+const char *text_word()
+{
+	return WORDS[next(WORD_COUNT - 2)];
+}
+
 void add_number(std::string &line, unsigned long long bound)
 {
 	line += std::to_string(static_cast<unsigned long long>(next(1u << 31)) * next(1u << 16) % bound);
@@ -127,6 +138,86 @@ void add_csv_record(std::string &line)
 		else
 			add_words(line, 2 + next(4));
 	}
+	line += "\r\n";
+}
+
+const char YEN[] = "\x81\x8f";	// ￥
+const char TRIANGLE[] = "\x81\xa3";	// ▲
+
+// A whole number with a comma between every three digits, as a sheet's
+// number format writes it.
+std::string grouped(unsigned long long n)
+{
+	std::string digits = std::to_string(n);
+	for (std::size_t at = digits.size(); at > 3; at -= 3)
+		digits.insert(at - 3, ",");
+	return digits;
+}
+
+// A sheet quotes a formatted value only where it holds a comma.
+void add_sheet_value(std::string &line, const std::string &text)
+{
+	if (text.find(',') != std::string::npos || text.find('"') != std::string::npos ||
+	    text.find('\n') != std::string::npos) {
+		std::string quoted = "\"";
+		for (char c : text)
+			quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+		line += quoted + "\"";
+	} else {
+		line += text;
+	}
+}
+
+void add_export_heading(std::string &line)
+{
+	line += "\x93\x60\x95\x5b\x94\xd4\x8d\x86,\x93\xfa\x95\x74,\x8e\xe6\x88\xf8\x90\xe6,"	// 伝票番号,日付,取引先,
+		"\x8f\xa4\x95\x69,\x90\x94\x97\xca,\x92\x50\x89\xbf,\x8b\xe0\x8a\x7a,"	// 商品,数量,単価,金額,
+		"\x90\xc5\x97\xa6,\x94\xf5\x8d\x6c,\x92\x53\x93\x96\r\n";	// 税率,備考,担当
+}
+
+void add_export_record(std::string &line)
+{
+	add_number(line, 1000000);	// slip number
+	line += ",2024/";
+	line += std::to_string(1 + next(12)) + "/" + std::to_string(1 + next(28)) + ",";
+	std::string customer = std::string(text_word()) + text_word();	// now and then with a branch behind a comma
+	if (chance(8))
+		customer += std::string(",") + text_word();
+	add_sheet_value(line, customer);
+	line += ',';
+	std::string item = std::string(text_word()) + text_word();
+	if (chance(30))
+		item += std::string("\"") + text_word() + "\"";	// a name in quotes
+	if (chance(60))
+		item += chance(2) ? " <" : " & ";	// markup a page escapes
+	add_sheet_value(line, item);
+	line += ',';
+	add_number(line, 1000);	// quantity
+	line += ',';
+	unsigned long long price = next(100000);
+	add_sheet_value(line, grouped(price));
+	line += ',';
+	unsigned long long amount = static_cast<unsigned long long>(next(1u << 20)) * next(1000);
+	std::string figure = grouped(amount);
+	switch (next(4)) {
+	case 0: figure = YEN + figure; break;
+	case 1: figure += "\x89\x7e"; break;	// 円
+	case 2: if (chance(3)) figure = TRIANGLE + figure; break;
+	default: figure = std::to_string(amount); break;
+	}
+	add_sheet_value(line, figure);
+	line += ',';
+	line += chance(5) ? "8%," : "10%,";
+	if (!chance(3)) {	// a note, a third of the time empty, now and then of two lines
+		std::string note;
+		for (unsigned n = 2 + next(4); n > 0; n--)
+			note += text_word();
+		if (chance(80))
+			note += std::string("\n") + text_word() + text_word();
+		add_sheet_value(line, note);
+	}
+	line += ',';
+	line += text_word();
 	line += "\r\n";
 }
 
@@ -254,11 +345,11 @@ void add_full_width_line(std::string &line)
 	line += "\r\n";
 }
 
-enum Shape { CSV, CSV_SHORT, CSV_NUMERIC, CSV_KANJI, TEXT, TEXT_PLAIN, TEXT_SPACES, TEXT_FULL_WIDTH, NO_SHAPE };
+enum Shape { CSV, CSV_SHORT, CSV_NUMERIC, CSV_KANJI, EXPORT, TEXT, TEXT_PLAIN, TEXT_SPACES, TEXT_FULL_WIDTH, NO_SHAPE };
 
 Shape shape_named(const char *name)
 {
-	const char *const names[] = {"csv", "csv-short", "csv-numeric", "csv-kanji",
+	const char *const names[] = {"csv", "csv-short", "csv-numeric", "csv-kanji", "export",
 				     "text", "text-plain", "text-spaces", "text-fullwidth"};
 	for (int i = 0; i < NO_SHAPE; i++)
 		if (std::strcmp(name, names[i]) == 0)
@@ -273,6 +364,7 @@ void add_line(Shape shape, std::string &line)
 	case CSV_SHORT: add_short_record(line); break;
 	case CSV_NUMERIC: add_numeric_record(line); break;
 	case CSV_KANJI: add_kanji_record(line); break;
+	case EXPORT: add_export_record(line); break;
 	case TEXT: add_text_line(line); break;
 	case TEXT_PLAIN: add_plain_line(line); break;
 	case TEXT_SPACES: add_space_line(line); break;
@@ -287,7 +379,7 @@ int main(int argc, char *argv[])
 {
 	Shape shape = argc == 3 ? shape_named(argv[1]) : NO_SHAPE;
 	if (shape == NO_SHAPE) {
-		std::fputs("usage: make_input csv|csv-short|csv-numeric|csv-kanji|"
+		std::fputs("usage: make_input csv|csv-short|csv-numeric|csv-kanji|export|"
 			   "text|text-plain|text-spaces|text-fullwidth BYTES\n", stderr);
 		return 2;
 	}
@@ -296,6 +388,8 @@ int main(int argc, char *argv[])
 	unsigned long long written = 0;
 	while (written < size) {
 		block.clear();
+		if (shape == EXPORT && written == 0)
+			add_export_heading(block);
 		while (block.size() < (1u << 20) && written + block.size() < size) {
 			std::string line;
 			add_line(shape, line);

@@ -29,19 +29,26 @@ void write_web_page_closing(TextWriter *out)
 
 void write_escaped_bytes(TextWriter *out, const unsigned char *bytes, std::size_t n)
 {
-	for (std::size_t i = 0; i < n; i++) {
-		switch (bytes[i]) {
+	const unsigned char *end = bytes + n;
+	while (bytes < end) {
+		// The bytes up to the next one to escape go out in one copy.
+		const unsigned char *plain = bytes;
+		while (plain < end && *plain != '<' && *plain != '>' && *plain != '&')
+			plain++;
+		write_bytes(out, bytes, static_cast<std::size_t>(plain - bytes));
+		if (plain == end)
+			return;
+		switch (*plain) {
 		case '<':
 			write_tag(out, "&lt;");
 			break;
 		case '>':
 			write_tag(out, "&gt;");
 			break;
-		case '&':
+		default:
 			write_tag(out, "&amp;");
 			break;
-		default:
-			write_byte(out, bytes[i]);
 		}
+		bytes = plain + 1;
 	}
 }

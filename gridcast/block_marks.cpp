@@ -79,11 +79,13 @@ template <bool escapes> [[gnu::target("avx2")]] inline StepMasks step_masks_avx2
 // as unmarked. `first_is_second` says whether the step's first byte is the
 // second byte of a character begun in the step before, and is set for the
 // next step; returns the structural bytes that are second bytes.
+template <bool with_escapes>
 [[gnu::always_inline]] inline std::uint64_t mark_step(StepMasks m, std::uint64_t data, std::uint64_t *structural,
 						     std::uint64_t *begins, std::uint64_t *escapes,
 						     bool *first_is_second)
 {
-	*escapes = m.escapes & data;
+	if (with_escapes)
+		*escapes = m.escapes & data;
 	std::uint64_t found = m.found & data;
 	std::uint64_t seconds = static_cast<std::uint64_t>(*first_is_second);
 	std::uint64_t starts = 0;
@@ -97,8 +99,9 @@ template <bool escapes> [[gnu::target("avx2")]] inline StepMasks step_masks_avx2
 	return found & seconds;
 }
 
-// The whole pass, with the masks of each step from `masks`.
-template <StepMasks (*masks)(const unsigned char *)>
+// The whole pass, with the masks of each step from `masks`; the escapes'
+// words are written only where they are marked.
+template <bool escapes, StepMasks (*masks)(const unsigned char *)>
 [[gnu::always_inline]] inline void mark_steps(const unsigned char *block, std::size_t from, std::size_t end,
 					      BlockMarks *marks)
 {
@@ -107,14 +110,14 @@ template <StepMasks (*masks)(const unsigned char *)>
 	const std::uint64_t head = ~std::uint64_t{0} << (from & 63);	// the first step's bytes from `from` on
 	const std::uint64_t tail = (std::uint64_t{1} << (end & 63)) - 1;	// the last step's bytes in front of `end`
 	bool first_is_second = false;
-	std::uint64_t seconds = mark_step(masks(block + 64 * first), first == last ? head & tail : head,
+	std::uint64_t seconds = mark_step<escapes>(masks(block + 64 * first), first == last ? head & tail : head,
 					  &marks->structural[first], &marks->begins[first], &marks->escapes[first],
 					  &first_is_second);
 	for (std::size_t i = first + 1; i < last; i++)
-		seconds |= mark_step(masks(block + 64 * i), ~std::uint64_t{0}, &marks->structural[i], &marks->begins[i],
+		seconds |= mark_step<escapes>(masks(block + 64 * i), ~std::uint64_t{0}, &marks->structural[i], &marks->begins[i],
 				     &marks->escapes[i], &first_is_second);
 	if (last > first)
-		seconds |= mark_step(masks(block + 64 * last), tail, &marks->structural[last], &marks->begins[last],
+		seconds |= mark_step<escapes>(masks(block + 64 * last), tail, &marks->structural[last], &marks->begins[last],
 				     &marks->escapes[last], &first_is_second);
 	marks->structural[last] |= std::uint64_t{1} << (end & 63);	// the stop byte
 	marks->end = end;
@@ -126,7 +129,7 @@ template <bool escapes>
 [[gnu::target("avx2"), gnu::flatten]] void mark_block_avx2(const unsigned char *block, std::size_t from,
 							   std::size_t end, BlockMarks *marks)
 {
-	mark_steps<step_masks_avx2<escapes>>(block, from, end, marks);
+	mark_steps<escapes, step_masks_avx2<escapes>>(block, from, end, marks);
 }
 #endif
 
@@ -155,9 +158,9 @@ void mark_block_with(const unsigned char *block, std::size_t from, std::size_t e
 #endif
 	(void)avx2;
 	if (escapes)
-		mark_steps<step_masks<true>>(block, from, end, marks);
+		mark_steps<true, step_masks<true>>(block, from, end, marks);
 	else
-		mark_steps<step_masks<false>>(block, from, end, marks);
+		mark_steps<false, step_masks<false>>(block, from, end, marks);
 }
 
 void mark_block(const unsigned char *block, std::size_t from, std::size_t end, bool escapes, BlockMarks *marks)

@@ -78,12 +78,12 @@ inline bool any_marked(const std::uint64_t *words, std::size_t from, std::size_t
 	return any != 0;
 }
 
-// The marks of the STEP bytes from `at` on, bit i for byte at + i.
-inline unsigned marks_of_step(const std::uint64_t *words, std::size_t at)
+// The marks of the 64 bytes from `at` on, bit i for byte at + i.
+inline std::uint64_t marks_of_step(const std::uint64_t *words, std::size_t at)
 {
 	std::uint64_t low = words[at >> 6] >> (at & 63);
 	std::uint64_t high = words[(at >> 6) + 1] << 1 << (63 - (at & 63));
-	return static_cast<unsigned>(low | high);
+	return low | high;
 }
 
 // The structural bytes from a place on, one after another.

@@ -123,40 +123,46 @@ struct CellFill {
 	return *e == q + 1 ? q : NOT_SIMPLE;
 }
 
-// The cell of a numeric field of n bytes at `text`, whose bytes that begin
-// a double-byte character are the bits of `begins`: the number text
+// The cell of the numeric field of n bytes at `from` in the block: the number text
 // right-aligned, or the '#' fill. False where the loop leaves the field to
 // the machine: more than STEP bytes behind the sign, or a minus sign other
 // than one in front, which the sign rule takes in ways of its own.
-[[gnu::always_inline]] inline bool put_number(const unsigned char *text, std::size_t n, std::uint64_t begins,
-					      NumberRule rule, unsigned char *cell, std::size_t width)
+[[gnu::always_inline]] inline bool put_number(const BlockMarks *marks, const unsigned char *block, std::size_t from,
+					      std::size_t n, NumberRule rule, unsigned char *cell, std::size_t width)
 {
 	unsigned char sign = ' ';
-	if (n > 0 && text[0] == '-') {
+	if (n > 0 && block[from] == '-') {
 		sign = '-';
-		text++;
+		from++;
 		n--;
-		begins >>= 1;
 	}
+	const unsigned char *text = block + from;
 	if (n > STEP)
 		return false;
 	const unsigned wanted = n == STEP ? ~0u : (1u << n) - 1;
-	if ((equal32(text, '-') & wanted) != 0)
-		return false;
-	const unsigned leads = static_cast<unsigned>(begins) & wanted;
-	const unsigned characters = wanted & ~(leads << 1);	// each character's first byte
-	const unsigned points = equal32(text, '.') & characters;
+	const unsigned digits = range32(text, '0', '9') & wanted;
+	unsigned points = equal32(text, '.') & wanted;
+	unsigned leads = 0;
 	std::size_t places;
-	if (rule == GROUP_PLAIN_NUMBERS) {
-		// Digits with at most one point between them; anything else is
-		// shown as it stands.
-		unsigned digits = range32(text, '0', '9') & wanted;
-		bool plain = n > 0 && (digits | points) == wanted && (points & (points - 1)) == 0 &&
-			     (digits & 1) != 0 && (digits >> (n - 1) & 1) != 0;
-		places = !plain ? 0 : points != 0 ? lowest_bit(points) : n;
+	if ((digits | points) == wanted) {
+		// Digits and points, as most figures are: the places are the
+		// digits in front of the first point, but that with -q only a
+		// plain number, one point at most, between digits, has commas.
+		places = points != 0 ? lowest_bit(points) : n;
+		if (rule == GROUP_PLAIN_NUMBERS &&
+		    (n == 0 || (points & (points - 1)) != 0 || (digits & 1) == 0 || (digits >> (n - 1) & 1) == 0))
+			places = 0;
+	} else if ((equal32(text, '-') & wanted) != 0) {
+		return false;
+	} else if (rule == GROUP_PLAIN_NUMBERS) {
+		places = 0;	// no plain number: shown as it stands
 	} else {
 		// Every character in front of the first point is a place, and an
-		// exponent letter leaves them without commas.
+		// exponent letter leaves them without commas. A second byte means
+		// nothing of its own.
+		leads = static_cast<unsigned>(marks_of_step(marks->begins, from)) & wanted;
+		const unsigned characters = wanted & ~(leads << 1);
+		points &= characters;
 		unsigned integer = points != 0 ? (points & (0u - points)) - 1 : wanted;
 		unsigned exponent = (equal32(text, 'e') | equal32(text, 'E')) & characters;
 		places = exponent != 0 ? 0
@@ -177,8 +183,9 @@ struct CellFill {
 // simple, and returns where the next line begins; NOT_SIMPLE where it is
 // not. The structural cursor stands at the line's start, and goes on to
 // the next line's. A narrow row has character cells only, none wider
-// than a step, so its loop leaves out what they never need.
-template <bool narrow>
+// than a step, so its loop leaves out what they never need; `spreadsheet`
+// is -q.
+template <bool narrow, bool spreadsheet>
 [[gnu::always_inline]] inline std::size_t take_simple_line(const RowLayout *layout, const BlockMarks *marks,
 							  const unsigned char *block, std::size_t at,
 							  unsigned char *__restrict__ row,
@@ -196,7 +203,6 @@ template <bool narrow>
 		}
 	}
 	const std::ptrdiff_t to_template = row_template - row;
-	const bool spreadsheet = layout->numbers == GROUP_PLAIN_NUMBERS;
 
 	StructuralCursor structurals = *cursor;
 	std::size_t s = at;	// the next field's first byte
@@ -257,8 +263,8 @@ template <bool narrow>
 				}
 				b = block[e];
 			}
-			if (!put_number(block + from, until - from, marks_of_step(marks->begins, from), layout->numbers,
-					cell, width))
+			if (!put_number(marks, block, from, until - from,
+					spreadsheet ? GROUP_PLAIN_NUMBERS : GROUP_EVERY_FIELD, cell, width))
 				return NOT_SIMPLE;
 			std::memcpy(cell + width, cell + width + to_template, STEP);	// the tags behind it
 		}
@@ -275,35 +281,62 @@ template <bool narrow>
 			copy_steps(row + place[1].offset, row_template + place[1].offset, layout->length - place[1].offset);
 		break;
 	}
-	if (layout->markup == WEB_MARKUP && any_marked(marks->escapes, at, e))
-		return NOT_SIMPLE;	// its row is escaped on the way out
 	*cursor = structurals;
 	return e + 1;
 }
 
-} // namespace
+// A row of a page for today's browsers whose line holds a byte to escape:
+// it was built at `row` like any other, and goes out again through the
+// writer with its cells' <, > and & as entities, found a step at a time;
+// the tags around the cells stay as they are. Returns where the block's
+// free room begins behind it.
+unsigned char *escape_row_cells(TextWriter *out, const RowLayout *layout, unsigned char *row)
+{
+	static unsigned char built[TEXT_BLOCK_SIZE + STEP];
+	std::memcpy(built, row, layout->length);
+	commit_written(out, row);
+	std::size_t pos = 0;	// bytes of the row written so far
+	for (const CellPlace *place = layout->cells; place->kind != ROW_END; place++) {
+		for (std::size_t k = 0; k < place->width; k += STEP) {
+			std::size_t left = place->width - k;
+			unsigned found = escapes32(built + place->offset + k) & (left >= STEP ? ~0u : (1u << left) - 1);
+			for (; found != 0; found &= found - 1) {
+				std::size_t at = place->offset + k + lowest_bit(found);
+				write_bytes(out, built + pos, at - pos);
+				write_escaped_bytes(out, built + at, 1);
+				pos = at + 1;
+			}
+		}
+	}
+	write_bytes(out, built + pos, layout->length - pos);
+	return room_for(out, 0);
+}
 
-std::size_t take_simple_lines(RowOutput *output, const BlockMarks *marks, const unsigned char *block, std::size_t at)
+// The loop for one kind of row.
+template <bool narrow, bool spreadsheet>
+std::size_t take_lines(RowOutput *output, const BlockMarks *marks, const unsigned char *block, std::size_t at)
 {
 	const RowLayout *layout = output->layout;
 	TextWriter *out = output->out;
 	const std::size_t length = layout->length;
+	const bool web = layout->markup == WEB_MARKUP;
 	const unsigned char *row_template = layout->rows[output->second_colour];
 	const unsigned char *other_template = layout->rows[!output->second_colour];
 	unsigned char *row = room_for(out, 0);
-	const unsigned char *room_limit = room_end(out);
 	StructuralCursor structurals = structurals_from(marks, at);
 	for (;;) {
-		if (length > static_cast<std::size_t>(room_limit - row)) {
+		if (length > static_cast<std::size_t>(room_end(out) - row)) {
 			commit_written(out, row);
 			row = room_for(out, length);
 		}
-		std::size_t e = layout->narrow
-				    ? take_simple_line<true>(layout, marks, block, at, row, row_template, &structurals)
-				    : take_simple_line<false>(layout, marks, block, at, row, row_template, &structurals);
+		std::size_t e = take_simple_line<narrow, spreadsheet>(layout, marks, block, at, row, row_template,
+								      &structurals);
 		if (e == NOT_SIMPLE)
 			break;
-		row += length;
+		if (web && any_marked(marks->escapes, at, e - 1))
+			row = escape_row_cells(out, layout, row);
+		else
+			row += length;
 		at = e;
 		const unsigned char *swap = row_template;
 		row_template = other_template;
@@ -312,4 +345,16 @@ std::size_t take_simple_lines(RowOutput *output, const BlockMarks *marks, const 
 	commit_written(out, row);
 	output->second_colour = row_template == layout->rows[SECOND_COLOUR_ROW];
 	return at;
+}
+
+} // namespace
+
+std::size_t take_simple_lines(RowOutput *row, const BlockMarks *marks, const unsigned char *block, std::size_t at)
+{
+	const RowLayout *layout = row->layout;
+	if (layout->numbers == GROUP_PLAIN_NUMBERS)
+		return layout->narrow ? take_lines<true, true>(row, marks, block, at)
+				      : take_lines<false, true>(row, marks, block, at);
+	return layout->narrow ? take_lines<true, false>(row, marks, block, at)
+			      : take_lines<false, false>(row, marks, block, at);
 }
