@@ -19,8 +19,9 @@
 # columns of 32767 bytes.
 #
 # Every figure is of a run that did the work: each run must exit with 0
-# and write exactly what the whole-line reference models of the fuzz
-# targets make of the same input (bench/reference). A figure whose run
+# and write exactly what the whole-line models of reference/ make of the
+# same input (bench/reference); of a -w page, what follows the table's
+# opening or the <pre>, since its head is the cases' to check. A figure whose run
 # failed or wrote anything else is shown as FAILED, and the script exits
 # with 1. No figure is checked against a target: the script only measures.
 set -euo pipefail
@@ -42,6 +43,22 @@ failures=0
 
 median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
+# same_output EXPECTED OUTPUT COMMAND...: whether OUTPUT holds what
+# EXPECTED does; for a -w page, from behind its table's opening or <pre>.
+same_output() {
+	local expected=$1 output=$2 skip=0 mark
+	shift 2
+	case " $* " in
+	*" -w "*)
+		mark=$'<table>\r'
+		[[ $1 == */pagecast ]] && mark=$'<pre>\r'
+		skip=$(grep -a -b -m 1 -x -F "$mark" "$output" | cut -d: -f1) || return 1
+		skip=$((skip + ${#mark} + 1))
+		;;
+	esac
+	cmp -s -i "$skip:0" "$output" "$expected"
+}
+
 # checked_run EXPECTED INPUT COMMAND...: one timed run; prints "SECONDS
 # KIB", or fails when the run exited non-zero or wrote other bytes than
 # EXPECTED.
@@ -49,7 +66,7 @@ checked_run() {
 	local expected=$1 input=$2 figures
 	shift 2
 	figures=$("$build/bench/measure" "$input" "$out_dir/out" "$@") || return 1
-	cmp -s "$expected" "$out_dir/out" || return 1
+	same_output "$expected" "$out_dir/out" "$@" || return 1
 	printf '%s\n' "$figures"
 }
 
@@ -65,13 +82,14 @@ bench_one() {
 		echo FAILED
 		return
 	fi
+	cp "$out_dir/out" "$work/floor-in"	# the program's own output, for its write floor
 	for ((i = 0; i < runs; i++)); do
 		if ! read -r t k < <(checked_run "$expected" "$input" "$@"); then
 			echo FAILED
 			return
 		fi
 		read -r r _ < <(checked_run "$tr_out" "$input" tr -d '\r')
-		read -r f _ < <(checked_run "$expected" "$expected" cat)
+		read -r f _ < <(checked_run "$work/floor-in" "$work/floor-in" cat)
 		times+=("$t")
 		ratios+=("$(awk -v a="$t" -v b="$r" 'BEGIN { print a / b }')")
 		floors+=("$(awk -v a="$t" -v b="$f" 'BEGIN { print a / b }')")
@@ -89,7 +107,7 @@ instructions_per_byte() {
 	local expected=$1 input=$2 log=$work/callgrind.log
 	shift 2
 	if ! valgrind --tool=callgrind --callgrind-out-file=/dev/null "$@" <"$input" >"$out_dir/out" 2>"$log" ||
-		! cmp -s "$expected" "$out_dir/out"; then
+		! same_output "$expected" "$out_dir/out" "$@"; then
 		echo FAILED
 		return
 	fi
@@ -100,13 +118,16 @@ printf 'C20 name\r\nN8  quantity\r\nN12 unit price\r\nN14 amount\r\nC16 note\r\n
 for i in 1 2 3 4 5 6 7 8; do printf 'C6\r\n'; done >"$work/csv-short.prm"
 for i in 1 2 3 4 5; do printf 'N32\r\n'; done >"$work/csv-numeric.prm"
 for i in 1 2 3; do printf 'C40\r\n'; done >"$work/csv-kanji.prm"
+printf 'N8 slip\r\nC10 date\r\nC24 customer\r\nC32 item\r\nN6 quantity\r\nN10 unit price\r\nN16 amount\r\nN5 tax\r\nC40 note\r\nC18 person\r\n' \
+	>"$work/export.prm"
 
 # Each case: the program with its options, then the shape of its input.
-cases=("gridcast csv" "gridcast csv-short" "gridcast csv-numeric" "gridcast csv-kanji")
+cases=("gridcast csv" "gridcast -q csv" "gridcast -w csv" "gridcast csv-short" "gridcast csv-numeric" "gridcast csv-kanji"
+	"gridcast export" "gridcast -q export" "gridcast -w export" "gridcast -q -t -w export")
 for shape in text text-plain text-spaces text-fullwidth; do
 	for mode in "" " -H" " -Z"; do cases+=("pagecast$mode $shape"); done
 done
-shapes=(csv csv-short csv-numeric csv-kanji text text-plain text-spaces text-fullwidth)
+shapes=(csv csv-short csv-numeric csv-kanji export text text-plain text-spaces text-fullwidth)
 
 # set_command PROGRAM [OPTION] SHAPE: the command line to time, in
 # `command`, and the reference's, in `reference`
@@ -114,8 +135,8 @@ set_command() {
 	local shape=${*: -1}
 	case $1 in
 	gridcast)
-		command=("$build/gridcast" "$work/$shape.prm")
-		reference=("$build/bench/reference" gridcast "$work/$shape.prm")
+		command=("$build/gridcast" "${@:2:$#-2}" "$work/$shape.prm")
+		reference=("$build/bench/reference" gridcast "${@:2:$#-2}" "$work/$shape.prm")
 		;;
 	*)
 		command=("$build/pagecast" "${@:2:$#-2}")

@@ -29,6 +29,8 @@ std::string record_pieces(const std::uint8_t *data, std::size_t n)
 	    "abc", "x", "12345", "-12.5", "1234567", "\x82\xA0\x82\xA2", "\x93\xFA\x96\x7B", "\"a,b\"",
 	    "\"q\"\"x\"", "0.001", "", "\xB1\xB2", ("12\x8C\x8E" "20\x93\xFA"), "-", "99999999999", "<&>",
 	    "\"1,234\"", "\"a\nb\"", "\"\x82\"\"", "\"-1,2\"3",
+	    "300\x89\x7e", "\x81\x8f" "300", "(1234)", "\"1,234\x89\x7e\"", "\"\"\"\"", "\"12\"\"3\"", "a<b", "\"&\"",
+	    "--5", "1e5", "\"1234\"", "1.", ".5",
 	};
 	constexpr unsigned FIELDS = sizeof fields / sizeof fields[0];
 	std::string input;
@@ -95,6 +97,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 	}
 	if (valid_only)
 		make_valid_sjis(input);
+	// The page the run makes is about a row a line feed, each row its
+	// cells and their tags (more with -w, whose escapes grow). Past
+	// PAGE_CAP bytes of it, only the lines that fit are run: a bigger page
+	// makes a slow run and the target's own strings big, not a better run.
+	constexpr std::size_t PAGE_CAP = 8u << 20;
+	std::size_t row_bytes = 64 + row_length * (options.web ? 5 : 1) + 40 * columns.size();
+	std::size_t lines_fitting = PAGE_CAP / row_bytes;
+	for (std::size_t at_line = 0, lines = 0; at_line < input.size(); at_line++) {
+		if (input[at_line] == '\n' && ++lines == lines_fitting) {
+			input.resize(at_line + 1);
+			break;
+		}
+	}
 
 	set_contents(parameter_fd, parameters);
 	set_contents(in_fd, input);

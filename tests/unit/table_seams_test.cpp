@@ -1,26 +1,69 @@
 // SPDX-License-Identifier: MIT
 // gridcast where the fast loop and the machine meet, and at the block
-// edges of real sizes: simple lines and lines the machine takes, mixed,
-// behind every shift from 0 to 63 bytes, at read sizes and output blocks
-// from a few bytes to the real block. The expected page comes from the
-// whole-line reference model of the fuzz targets.
+// edges of real sizes, in every dialect: simple lines and lines the
+// machine takes, mixed, behind every shift from 0 to 63 bytes, at read
+// sizes and output blocks from a few bytes to the real block; and every
+// byte that a dialect reads in its own way (a quote that opens, closes or
+// is doubled, a line feed inside quotes, a byte to escape) at every offset
+// of a 64-byte window at the block's edge and the output block's. The
+// expected page comes from the whole-record models.
 
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "fuzz/fuzz_support.h"
-#include "reference/table_rows.h"
 #include "gridcast/run.h"
+#include "reference/table_rows.h"
 #include "run_fixture.h"
 
 namespace {
 
-std::string expected_page(const std::vector<ReferenceColumn> &columns, const std::string &input)
+struct Dialect {
+	std::vector<std::string> options;
+	ReferenceOptions model;
+};
+
+const Dialect DIALECTS[] = {
+    {{}, {false, false, false}},
+    {{"-q"}, {true, false, false}},
+    {{"-w"}, {false, false, true}},
+    {{"-q", "-t", "-w"}, {true, true, true}},
+};
+
+std::string dialect_name(const Dialect &d)
 {
-	return with_crlf("<HTML><HEAD></HEAD><BODY>\n<table rules=\"all\">\n") +
-	       reference_table_body(columns, input, {false, false, false});
+	std::string name;
+	for (const std::string &o : d.options)
+		name += o + " ";
+	return name;
+}
+
+// A parameter file in a file of its own for the test's runs.
+struct ParameterFile {
+	char path[32] = "/tmp/table_seams_test.XXXXXX";
+	explicit ParameterFile(const std::string &records)
+	{
+		int fd = mkstemp(path);
+		EXPECT_GE(fd, 0);
+		EXPECT_EQ(write(fd, records.data(), records.size()), static_cast<ssize_t>(records.size()));
+		close(fd);
+	}
+	~ParameterFile() { unlink(path); }
+};
+
+// The run's page from the table's opening on, against the model's.
+bool run_matches(const Dialect &d, const char *path, const std::vector<ReferenceColumn> &columns,
+		 const std::string &input, std::size_t read_size, std::size_t capacity)
+{
+	std::vector<std::string> args = {"gridcast"};
+	args.insert(args.end(), d.options.begin(), d.options.end());
+	args.push_back(path);
+	RunResult r = run_on_streams(run_gridcast, args, input, read_size, capacity);
+	return r.status == 0 && r.err.empty() &&
+	       after_table_opening(r.out, d.model) == reference_table_body(columns, input, d.model);
 }
 
 struct Table {
@@ -36,8 +79,9 @@ TEST(TableSeams, MixedLinesAtEveryOffsetOfEveryBlock)
 	};
 	// Simple lines, and lines with what only the machine takes: an
 	// exponent, a quote in a number, a lone CR, a NUL, a lead byte before a
-	// comma, a lone lead byte at the end, a long number; and a line of no
-	// fields, and one with more fields than columns.
+	// comma, a lone lead byte at the end, a long number; -q's quoted
+	// fields, doubled quotes and a cell of two lines, bytes to escape; and
+	// a line of no fields, and one with more fields than columns.
 	const std::string lines[] = {
 	    "abc,1234,x,-12.5,\x82\xA0\x82\xA2",
 	    "\"a,b\",1,\"q\"\"x\",22,\x93\xFA\x93\xFA\x93\xFA\x93\xFA\x93\xFA",
@@ -49,32 +93,65 @@ TEST(TableSeams, MixedLinesAtEveryOffsetOfEveryBlock)
 	    "y,12345678901234567890123456789012345,5",
 	    "",
 	    "a,1,b,2,c,3,d,4,e,5",
+	    "\"<x>\",\"1,234\x89\x7e\",\"\"\"\",\"-1234.5\",a&b",
+	    "\"two\nlines\",\x81\x8f" "300,\"1,2\"3,(1234),\"x\"",
+	    "<,&,>,\"&\",\"a\"\"<\"\"b\",\"12\"\"3\",y",
 	};
+	constexpr std::size_t LINES = sizeof lines / sizeof lines[0];
 	// Blocks of a few bytes, of a few rows, and the real one.
 	std::vector<std::size_t> sizes = {7, 200, 1000, 4093, TEXT_BLOCK_SIZE};
 	std::vector<std::string> wrong;
 	for (const Table &table : tables) {
-		char path[] = "/tmp/table_seams_test.XXXXXX";
-		int fd = mkstemp(path);
-		ASSERT_GE(fd, 0);
-		std::string parameters = table.parameters;
-		ASSERT_EQ(write(fd, parameters.data(), parameters.size()), static_cast<ssize_t>(parameters.size()));
-		close(fd);
+		ParameterFile parameters(table.parameters);
 		std::string input;
 		for (std::size_t shift = 0; input.size() < 3 * TEXT_BLOCK_SIZE / 2 || shift < 64; shift++)
-			input += std::string(shift % 64, 's') + "," + lines[shift % 10] + "\r\n";
-		std::string expected = expected_page(table.columns, input);
-		for (std::size_t read_size : sizes) {
-			for (std::size_t capacity : sizes) {
-				if (read_size > TEXT_BLOCK_SIZE || capacity > TEXT_BLOCK_SIZE)
-					continue;
-				RunResult r = run_on_streams(run_gridcast, {"gridcast", path}, input, read_size, capacity);
-				if (r.status != 0 || !r.err.empty() || r.out != expected)
-					wrong.push_back(std::string(table.parameters) + " reads " + std::to_string(read_size) +
-							" block " + std::to_string(capacity));
+			input += std::string(shift % 64, 's') + "," + lines[shift % LINES] + "\r\n";
+		for (const Dialect &d : DIALECTS) {
+			for (std::size_t read_size : sizes) {
+				for (std::size_t capacity : sizes) {
+					if (read_size > TEXT_BLOCK_SIZE || capacity > TEXT_BLOCK_SIZE)
+						continue;
+					if (!run_matches(d, parameters.path, table.columns, input, read_size, capacity))
+						wrong.push_back(std::string(table.parameters) + " " + dialect_name(d) +
+								"reads " + std::to_string(read_size) + " block " +
+								std::to_string(capacity));
+				}
 			}
 		}
-		unlink(path);
+	}
+	EXPECT_EQ(wrong, std::vector<std::string>{});
+}
+
+// Lines of a fixed length whose one byte of interest, in a character or a
+// numeric field, meets the block's edge at each offset of a 64-byte
+// window as the first line grows from 0 to 63 bytes; the output block is
+// shortened by as much, so that the rows meet its edge at every offset too.
+TEST(TableSeams, EveryQuoteAndEscapeAtEveryOffsetOfTheBlockEdges)
+{
+	const Table table = {"C12\nN12\nC12\n", {{'C', 12}, {'N', 12}, {'C', 12}}};
+	ParameterFile parameters(table.parameters);
+	// Each padded to a line of 40 bytes.
+	const std::string tails[] = {
+	    "\"ab,cd\",12,x",	     // a quote that opens, a comma inside, one that closes
+	    "\"a\"\"b\",\"1,234\",x",   // a doubled quote; a quoted number
+	    "\"a\nb\",1,x",	     // a line feed inside quotes
+	    "<b,1,x",		     // a byte to escape at the line's start
+	    "\x82\xA0\"q\",\"-1\",\"<\"", // a quote behind a double-byte character, an escape in quotes
+	};
+	std::vector<std::string> wrong;
+	for (const std::string &tail : tails) {
+		std::string line = tail + std::string(38 - tail.size(), 'z') + "\r\n";
+		for (std::size_t shift = 0; shift < 64; shift++) {
+			std::string input = std::string(shift, 's') + "\r\n";
+			while (input.size() < TEXT_BLOCK_SIZE + 4 * line.size())
+				input += line;
+			for (const Dialect &d : DIALECTS) {
+				if (!run_matches(d, parameters.path, table.columns, input, TEXT_BLOCK_SIZE,
+						 TEXT_BLOCK_SIZE - (TEXT_BLOCK_SIZE > 64 ? shift : 0)))
+					wrong.push_back(dialect_name(d) + "tail " + std::to_string(&tail - tails) +
+							" shift " + std::to_string(shift));
+			}
+		}
 	}
 	EXPECT_EQ(wrong, std::vector<std::string>{});
 }
