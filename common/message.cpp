@@ -6,14 +6,40 @@
 
 #include "common/text_stream.h"
 
-int finish_run(const TextReader *in, TextWriter *out, int err_fd, const char *read_error,
-	       const char *write_error)
+#include "common/platform.h"
+
+namespace {
+
+// Flushes the output and closes it where the run owns it; returns whether
+// every byte reached the file.
+bool finish_output(TextWriter *out, const RunStreams *streams)
 {
 	flush_text_writer(out);
-	const char *failure = in->failed ? read_error : out->failed ? write_error : nullptr;
+	bool closed = !streams->close_out || close_output(streams->out_fd);
+	return !out->failed && closed;
+}
+
+} // namespace
+
+int finish_run(const TextReader *in, TextWriter *out, const RunStreams *streams, const char *read_error,
+	       const char *write_error)
+{
+	bool written = finish_output(out, streams);
+	const char *failure = in->failed ? read_error : !written ? write_error : nullptr;
 	if (failure == nullptr)
 		return 0;
-	write_message(err_fd, failure);
+	write_message(streams->err_fd, failure);
+	return 1;
+}
+
+int write_own_text(const RunStreams *streams, const char *text, const char *write_error)
+{
+	static TextWriter out;
+	open_text_writer(&out, streams->out_fd);
+	write_text(&out, reinterpret_cast<const unsigned char *>(text), std::strlen(text));
+	if (finish_output(&out, streams))
+		return 0;
+	write_message(streams->err_fd, write_error);
 	return 1;
 }
 

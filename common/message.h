@@ -13,12 +13,17 @@ void write_message(int fd, const char *head, const unsigned char *detail = nullp
 
 struct TextReader;
 struct TextWriter;
+struct RunStreams;
 
-// Ends a run after its last output: flushes `out`, then reports a failed
-// read of `in` with `read_error`, or else a failed write with
-// `write_error`, on `err_fd`. Returns the exit status: 1 after a message,
-// otherwise 0.
-int finish_run(const TextReader *in, TextWriter *out, int err_fd, const char *read_error,
+// Ends a run after its last output: flushes `out` and closes standard
+// output where the run owns it, then reports a failed read of `in` with
+// `read_error`, or else a failed write or close with `write_error`, on
+// standard error. Returns the exit status: 1 after a message, otherwise 0.
+int finish_run(const TextReader *in, TextWriter *out, const RunStreams *streams, const char *read_error,
 	       const char *write_error);
+
+// Writes a text of the program's own (--help, --version) to standard
+// output and ends the run as finish_run does.
+int write_own_text(const RunStreams *streams, const char *text, const char *write_error);
 
 #endif

@@ -37,6 +37,8 @@ long read_file(int fd, unsigned char *bytes, std::size_t n)
 	}
 }
 
+// A Windows C runtime descriptor has no non-blocking mode: its reads and
+// writes of pipes and files always wait.
 bool write_file(int fd, const unsigned char *bytes, std::size_t n)
 {
 	while (n > 0) {
@@ -52,8 +54,33 @@ bool write_file(int fd, const unsigned char *bytes, std::size_t n)
 	return true;
 }
 
+bool close_output(int fd)
+{
+	return _close(fd) == 0;
+}
+
 #else
+#include <poll.h>
 #include <unistd.h>
+
+namespace {
+
+// Whether a failed call only found a non-blocking stream not ready.
+bool would_block()
+{
+	return errno == EAGAIN || errno == EWOULDBLOCK;
+}
+
+// Waits until the stream is ready for `events`, or has an error or has
+// hung up, which the next call then reports.
+void wait_for(int fd, short events)
+{
+	struct pollfd p = {fd, events, 0};
+	while (poll(&p, 1, -1) < 0 && errno == EINTR) {
+	}
+}
+
+} // namespace
 
 void use_binary_standard_streams()
 {
@@ -74,6 +101,10 @@ long read_file(int fd, unsigned char *bytes, std::size_t n)
 {
 	for (;;) {
 		ssize_t got = read(fd, bytes, n);
+		if (got < 0 && would_block()) {
+			wait_for(fd, POLLIN);
+			continue;
+		}
 		if (got >= 0 || errno != EINTR)
 			return static_cast<long>(got);
 	}
@@ -86,11 +117,19 @@ bool write_file(int fd, const unsigned char *bytes, std::size_t n)
 		if (written < 0) {
 			if (errno == EINTR)
 				continue;
+			if (would_block()) {
+				wait_for(fd, POLLOUT);
+				continue;
+			}
 			return false;
 		}
 		bytes += written;
 		n -= static_cast<std::size_t>(written);
 	}
 	return true;
+}
+bool close_output(int fd)
+{
+	return close(fd) == 0;
 }
 #endif

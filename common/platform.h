@@ -22,8 +22,15 @@ int open_for_reading(const char *path);
 void close_file(int fd);
 
 // Reads up to n bytes; returns how many, 0 at the end, -1 on an error.
+// A stream that another process left non-blocking is waited for, as a
+// blocking one would be.
 long read_file(int fd, unsigned char *bytes, std::size_t n);
-// Writes all n bytes; returns false on an error.
+// Writes all n bytes; returns false on an error. Waits for a non-blocking
+// stream as read_file does.
 bool write_file(int fd, const unsigned char *bytes, std::size_t n);
+// Closes the standard output at the end of a run; returns false where the
+// system reports an error, as a file system may do only then (a quota, a
+// network file system).
+bool close_output(int fd);
 
 #endif

@@ -6,7 +6,7 @@
 
 RunStreams standard_streams()
 {
-	return {STANDARD_INPUT, STANDARD_OUTPUT, STANDARD_ERROR, TEXT_BLOCK_SIZE, TEXT_BLOCK_SIZE};
+	return {STANDARD_INPUT, STANDARD_OUTPUT, STANDARD_ERROR, TEXT_BLOCK_SIZE, TEXT_BLOCK_SIZE, true};
 }
 
 void open_text_reader(TextReader *in, int fd)

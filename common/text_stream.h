@@ -64,6 +64,7 @@ struct RunStreams {
 	int err_fd;
 	std::size_t read_size;		// 1 to TEXT_BLOCK_SIZE
 	std::size_t write_capacity;	// 1 to TEXT_BLOCK_SIZE
+	bool close_out;			// out_fd is the process's own, closed at the run's end
 };
 
 RunStreams standard_streams();

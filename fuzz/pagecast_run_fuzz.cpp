@@ -45,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 	for (std::string &a : args)
 		argv.push_back(&a[0]);
 	argv.push_back(nullptr);
-	RunStreams streams = {in_fd, out_fd, err_fd, read_size, write_capacity};
+	RunStreams streams = {in_fd, out_fd, err_fd, read_size, write_capacity, false};
 	int status = run_pagecast(static_cast<int>(args.size()), argv.data(), &streams);
 
 	FUZZ_CHECK(status == 0);

@@ -45,6 +45,8 @@ void write_page_closing(TextWriter *out, const TableOptions *options)
 	}
 }
 
+const char WRITE_ERROR[] = "GRIDCAST: write error \n";
+
 const char HELP[] =
     "usage: gridcast [-q] [-t] [-w] parm-file < in-file > out-file\n"
     "Turns comma-separated Shift-JIS records into one HTML table whose cells\n"
@@ -119,11 +121,9 @@ int run_gridcast(int argc, char *argv[], const RunStreams *streams)
 		write_message(err_fd, "GRIDCAST  parm-file < in-file > out-file  [CR] \n");
 		return 1;
 	case SHOW_TABLE_HELP:
-		write_message(streams->out_fd, HELP);
-		return 0;
+		return write_own_text(streams, HELP, WRITE_ERROR);
 	case SHOW_TABLE_VERSION:
-		write_message(streams->out_fd, "gridcast " SJISCAST_VERSION "\n");
-		return 0;
+		return write_own_text(streams, "gridcast " SJISCAST_VERSION "\n", WRITE_ERROR);
 	case CONVERT_TABLE:
 		break;
 	}
@@ -143,5 +143,5 @@ int run_gridcast(int argc, char *argv[], const RunStreams *streams)
 	finish_table_scan(&scan);
 	if (!in.failed)
 		write_page_closing(&out, &options);
-	return finish_run(&in, &out, err_fd, "GRIDCAST: read error \n", "GRIDCAST: write error \n");
+	return finish_run(&in, &out, streams, "GRIDCAST: read error \n", WRITE_ERROR);
 }

@@ -32,6 +32,8 @@ void write_page_closing(TextWriter *out, PageMode mode)
 	}
 }
 
+const char WRITE_ERROR[] = "PAGECAST: write error \n";
+
 const char HELP[] =
     "usage: pagecast [-w] [-H|-Z] < in-file > out-file\n"
     "Turns Shift-JIS text into an HTML page that keeps its line breaks and its\n"
@@ -59,11 +61,9 @@ int run_pagecast(int argc, char *argv[], const RunStreams *streams)
 		write_message(streams->err_fd, refusal);
 		return 1;
 	case SHOW_PAGE_HELP:
-		write_message(streams->out_fd, HELP);
-		return 0;
+		return write_own_text(streams, HELP, WRITE_ERROR);
 	case SHOW_PAGE_VERSION:
-		write_message(streams->out_fd, "pagecast " SJISCAST_VERSION "\n");
-		return 0;
+		return write_own_text(streams, "pagecast " SJISCAST_VERSION "\n", WRITE_ERROR);
 	case CONVERT_PAGE:
 		break;
 	}
@@ -79,5 +79,5 @@ int run_pagecast(int argc, char *argv[], const RunStreams *streams)
 	finish_page_scan(&scan);
 	if (!in.failed)
 		write_page_closing(&out, mode);
-	return finish_run(&in, &out, streams->err_fd, "PAGECAST: read error \n", "PAGECAST: write error \n");
+	return finish_run(&in, &out, streams, "PAGECAST: read error \n", WRITE_ERROR);
 }

@@ -80,7 +80,7 @@ RunResult run_on_streams(Run run, std::vector<std::string> args, const std::stri
 	for (std::string &a : args)
 		argv.push_back(&a[0]);
 	argv.push_back(nullptr);
-	RunStreams streams = {fd_reading(input), fd_writing(), fd_writing(), read_size, capacity};
+	RunStreams streams = {fd_reading(input), fd_writing(), fd_writing(), read_size, capacity, false};
 	RunResult result;
 	result.status = run(static_cast<int>(args.size()), argv.data(), &streams);
 	result.out = contents_of(streams.out_fd);
