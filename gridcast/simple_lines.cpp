@@ -323,9 +323,10 @@ std::size_t take_lines(RowOutput *output, const BlockMarks *marks, const unsigne
 	const unsigned char *row_template = layout->rows[output->second_colour];
 	const unsigned char *other_template = layout->rows[!output->second_colour];
 	unsigned char *row = room_for(out, 0);
+	const unsigned char *limit = room_end(out);
 	StructuralCursor structurals = structurals_from(marks, at);
 	for (;;) {
-		if (length > static_cast<std::size_t>(room_end(out) - row)) {
+		if (length > static_cast<std::size_t>(limit - row)) {
 			commit_written(out, row);
 			row = room_for(out, length);
 		}

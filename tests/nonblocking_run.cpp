@@ -13,6 +13,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <string>
 #include <sys/wait.h>
 #include <time.h>
@@ -57,6 +58,7 @@ pid_t start(char **argv, int in, int out, int close_in_child[2])
 	if (pid < 0)
 		fail("fork");
 	if (pid == 0) {
+		signal(SIGPIPE, SIG_DFL);
 		dup2(in, 0);
 		dup2(out, 1);
 		for (int i = 0; i < 2; i++)
@@ -149,6 +151,7 @@ int main(int argc, char *argv[])
 		std::fputs("usage: nonblocking_run PROGRAM [ARGUMENT...]\n", stderr);
 		return 2;
 	}
+	signal(SIGPIPE, SIG_IGN);	// a program that stops early is reported, not our end
 	std::string input = make_input();
 	int plain_status, slow_status;
 	std::string expected = run_on_files(argv + 1, input, &plain_status);
