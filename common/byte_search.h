@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: MIT
-// The masks of the wide steps: each primitive compares the STEP bytes at p
-// at once and returns a mask of those that match, bit i for byte i. Each
-// has a portable form, the reference that the unit tests and the fuzz
-// target hold the build's forms to, and on x86-64 an SSE2 form; a build
-// with SJISCAST_PORTABLE uses the portable ones only. The STEP bytes at p
-// must be readable; the text streams' blocks have slack behind their data
-// for it, and the stop byte (NUL) behind the data is a byte that every
-// search of the scanners stops at, so they need no end.
+// The masks of a 32-byte step (STEP): each primitive compares the STEP
+// bytes at p at once and returns a mask of those that match, bit i for
+// byte i. pagecast's passes step by one of them; gridcast's block marks
+// put two together into a step of 64 bytes, and its fast loop checks a
+// field of up to STEP bytes with one. Each has a portable form, the
+// reference that the unit tests and the fuzz target hold the build's
+// forms to, and on x86-64 an SSE2 form; a build with SJISCAST_PORTABLE
+// uses the portable ones only. The STEP bytes at p must be readable: the
+// text streams' blocks have slack behind their data for it, and a step
+// that runs past the data meets the stop byte (NUL) there first.
 
 #ifndef COMMON_BYTE_SEARCH_H
 #define COMMON_BYTE_SEARCH_H
