@@ -23,7 +23,9 @@
 
 namespace {
 
-std::vector<ReferenceColumn> read_columns(const char *path)
+// With -q (`hidden`) a column of any other letter is hidden: it takes its
+// field and shows nothing.
+std::vector<ReferenceColumn> read_columns(const char *path, bool hidden)
 {
 	std::ifstream file(path, std::ios::binary);
 	std::vector<ReferenceColumn> columns;
@@ -32,6 +34,8 @@ std::vector<ReferenceColumn> read_columns(const char *path)
 		std::size_t width = std::stoul(line.substr(1));
 		if (kind == 'C' || kind == 'N')
 			columns.push_back({kind, width});
+		else if (hidden)
+			columns.push_back({'X', width});
 	}
 	return columns;
 }
@@ -44,7 +48,7 @@ std::string gridcast_page(const std::vector<std::string> &options, const char *p
 		chosen.heading |= o == "-t";
 		chosen.web |= o == "-w";
 	}
-	std::string body = reference_table_body(read_columns(parameters), input, chosen);
+	std::string body = reference_table_body(read_columns(parameters, chosen.spreadsheet), input, chosen);
 	return chosen.web ? body : with_crlf("<HTML><HEAD></HEAD><BODY>\n<table rules=\"all\">\n") + body;
 }
 

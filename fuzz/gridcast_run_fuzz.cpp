@@ -78,10 +78,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 		parameters += kind + std::to_string(width) + "\n";
 		if (kind == 'C' || kind == 'c' || kind == 'N' || kind == 'n')
 			columns.push_back({kind == 'c' ? 'C' : kind == 'n' ? 'N' : kind, width});
+		else if (options.spreadsheet)
+			columns.push_back({'X', width});	// hidden: takes its field, shows nothing
 	}
 	std::size_t row_length = 0;
 	for (const ReferenceColumn &c : columns)
-		row_length += c.width;
+		row_length += c.kind == 'X' ? 0 : c.width;
 	bool valid_only = at < size && (data[at] & 0x80) != 0;
 	bool pieces = at < size && (data[at] & 0x40) != 0;
 	int repeats = at < size ? 1 + (data[at++] & 0x3F) * (pieces ? 16 : 2) : 1;
@@ -144,7 +146,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 	if (!options.web) {
 		std::size_t expected_length = std::string("<tr bgcolor=\"#CCFFFF\"></tr>").size() + row_length;
 		for (const ReferenceColumn &c : columns)
-			expected_length += c.kind == 'C' ? 16 : 30;
+			expected_length += c.kind == 'C' ? 16 : c.kind == 'N' ? 30 : 0;
 		for (std::size_t at = 0, lf; (lf = rows.find('\n', at)) != std::string::npos; at = lf + 1)
 			FUZZ_CHECK(lf - at == expected_length);
 	}

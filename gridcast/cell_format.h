@@ -52,10 +52,49 @@ struct NumericField {
 	unsigned char text[MAX_WIDTH + NUMBER_SLACK];	// the text's first bytes, as many as a cell can show
 };
 
-// The places that get commas between them: none after an exponent letter.
-inline std::size_t grouped_places(const NumericField *field)
+// A numeric field with nothing taken yet.
+inline void start_numeric_field(NumericField *field)
 {
-	return field->has_exponent ? 0 : field->integer_count;
+	field->sign = ' ';
+	field->length = 0;
+	field->integer_count = 0;
+	field->has_exponent = false;
+	field->has_double_byte = false;
+	field->started = false;
+	field->past_point = false;
+	field->shape = NO_DIGITS;
+}
+
+// Counts a byte of a numeric field that is no second byte: minus signs in
+// front of its first other character are its sign; characters in front of
+// the first point are places. Returns whether the byte belongs to the
+// field's text, as every byte but a minus sign of the sign does; the
+// caller keeps it and adds it to `length`, as it does a second byte.
+inline bool count_numeric_byte(NumericField *field, unsigned char b)
+{
+	if (b == '-' && !field->started) {
+		field->sign = '-';
+		return false;
+	}
+	if (b == '.') {
+		field->past_point = true;
+	} else if (b != '-') {
+		field->started = true;
+		field->integer_count += !field->past_point;
+		field->has_exponent |= b == 'e' || b == 'E';
+		field->has_double_byte |= is_sjis_lead_byte(b);
+	}
+	field->shape = next_number_shape(field->shape, b);
+	return true;
+}
+
+// The places that get commas between them: none after an exponent letter,
+// and where only plain numbers are grouped (-q), none in any other field.
+inline std::size_t grouped_places(const NumericField *field, bool plain_numbers_only)
+{
+	if (field->has_exponent || (plain_numbers_only && !is_plain_number(field->shape)))
+		return 0;
+	return field->integer_count;
 }
 
 // A comma after every three of the first `places` places, counted from

@@ -4,17 +4,16 @@
 
 #include <cstring>
 
-TableRequest choose_table_options(int argc, char *argv[], TableOptions *options, int *file_arg)
+namespace {
+
+// Takes the letters of one option argument, "-q" or "-qtw"; false for a
+// letter it does not know, or for "-" alone.
+bool take_option_letters(const char *letters, TableOptions *options)
 {
-	*options = {false, false, false};
-	int i = 1;
-	for (; i < argc && argv[i][0] == '-'; i++) {
-		const char *arg = argv[i];
-		if (std::strcmp(arg, "--help") == 0)
-			return SHOW_TABLE_HELP;
-		if (std::strcmp(arg, "--version") == 0)
-			return SHOW_TABLE_VERSION;
-		switch (arg[1]) {
+	if (*letters == '\0')
+		return false;
+	for (; *letters != '\0'; letters++) {
+		switch (*letters) {
 		case 'q':
 		case 'Q':
 			options->spreadsheet_fields = true;
@@ -28,9 +27,32 @@ TableRequest choose_table_options(int argc, char *argv[], TableOptions *options,
 			options->web_page = true;
 			break;
 		default:
-			return REFUSE_TABLE_ARGUMENTS;
+			return false;
 		}
 	}
+	return true;
+}
+
+} // namespace
+
+TableRequest choose_table_options(int argc, char *argv[], TableOptions *options, int *file_arg)
+{
+	*options = {false, false, false};
+	bool measure = false;
+	int i = 1;
+	for (; i < argc && argv[i][0] == '-'; i++) {
+		const char *arg = argv[i];
+		if (std::strcmp(arg, "--help") == 0)
+			return SHOW_TABLE_HELP;
+		if (std::strcmp(arg, "--version") == 0)
+			return SHOW_TABLE_VERSION;
+		if (std::strcmp(arg, "--measure") == 0)
+			measure = true;
+		else if (!take_option_letters(arg + 1, options))
+			return REFUSE_TABLE_ARGUMENTS;
+	}
+	if (measure)
+		return i == argc ? MEASURE_COLUMNS : REFUSE_TABLE_ARGUMENTS;	// the records come on standard input only
 	if (i == argc)
 		return REFUSE_TABLE_ARGUMENTS;
 	*file_arg = i;

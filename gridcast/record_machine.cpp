@@ -41,14 +41,7 @@ void begin_field(Machine *m)
 	RecordState *r = m->state;
 	r->second_byte_next = false;
 	r->cell_used = 0;
-	r->numeric.sign = ' ';
-	r->numeric.length = 0;
-	r->numeric.integer_count = 0;
-	r->numeric.has_exponent = false;
-	r->numeric.has_double_byte = false;
-	r->numeric.started = false;
-	r->numeric.past_point = false;
-	r->numeric.shape = NO_DIGITS;
+	start_numeric_field(&r->numeric);
 	if (!past_last_cell(m)) {
 		r->field = FIELD_START;
 		keep_row_template(m->row, current_place(m)->offset);
@@ -74,9 +67,7 @@ void write_numeric_cell(Machine *m)
 	static unsigned char number[MAX_WIDTH + NUMBER_SLACK];
 	const NumericField *field = &m->state->numeric;
 	const CellPlace *place = current_place(m);
-	std::size_t places = grouped_places(field);
-	if (m->layout->numbers == GROUP_PLAIN_NUMBERS && !is_plain_number(field->shape))
-		places = 0;
+	std::size_t places = grouped_places(field, m->layout->numbers == GROUP_PLAIN_NUMBERS);
 	std::size_t length = number_length(field->length, places);
 	if (!number_fits(length, place->width)) {
 		fill_row_bytes(m->row, OVERFLOW_FILL, place->width);
@@ -137,21 +128,8 @@ void append_numeric_byte(Machine *m, unsigned char b)
 // places.
 void put_numeric_byte(Machine *m, unsigned char b)
 {
-	NumericField *field = &m->state->numeric;
-	if (b == '-' && !field->started) {
-		field->sign = '-';
-		return;
-	}
-	if (b == '.') {
-		field->past_point = true;
-	} else if (b != '-') {
-		field->started = true;
-		field->integer_count += !field->past_point;
-		field->has_exponent |= b == 'e' || b == 'E';
-		field->has_double_byte |= is_sjis_lead_byte(b);
-	}
-	field->shape = next_number_shape(field->shape, b);
-	append_numeric_byte(m, b);
+	if (count_numeric_byte(&m->state->numeric, b))
+		append_numeric_byte(m, b);
 }
 
 // A byte of the field's data, into its cell: a lead byte begins a

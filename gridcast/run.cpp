@@ -8,6 +8,7 @@
 #include "common/platform.h"
 #include "common/text_stream.h"
 #include "common/web_page.h"
+#include "gridcast/column_measure.h"
 #include "gridcast/column_table.h"
 #include "gridcast/options.h"
 #include "gridcast/parameter_file.h"
@@ -49,15 +50,20 @@ const char WRITE_ERROR[] = "GRIDCAST: write error \n";
 
 const char HELP[] =
     "usage: gridcast [-q] [-t] [-w] parm-file < in-file > out-file\n"
+    "       gridcast [-q] [-t] --measure < in-file > parm-file\n"
     "Turns comma-separated Shift-JIS records into one HTML table whose cells\n"
-    "are as many bytes wide as parm-file says.\n"
+    "are as many bytes wide as parm-file says. Options come before parm-file,\n"
+    "alone or bundled (-qtw); arguments after it are ignored.\n"
     "  -q         fields as spreadsheets write them: a field in double quotes\n"
     "             holds commas and line feeds, \"\" in it is one double quote,\n"
     "             and only a plain number gets commas; any other field of a\n"
-    "             numeric column is shown as it is written\n"
+    "             numeric column is shown as it is written; a column whose letter\n"
+    "             is neither C nor N takes its field and shows nothing\n"
     "  -t         the first record is the heading row\n"
     "  -w         a page for today's browsers: its character set, a style\n"
     "             that shows every cell at its width, and <, > and & escaped\n"
+    "  --measure  writes a parameter file that fits the records instead:\n"
+    "             each column's type, width and name\n"
     "  --help     this text\n"
     "  --version  the version\n";
 
@@ -103,6 +109,31 @@ bool load_parameter_file(const char *path, std::size_t read_size, ColumnTable *t
 	return true;
 }
 
+// --measure: reads the records and writes the parameter file that fits
+// them.
+int measure_columns(const TableOptions *options, const RunStreams *streams)
+{
+	static TextReader in;
+	static TextWriter out;
+	static ColumnMeasure measure;
+
+	open_text_reader(&in, streams->in_fd);
+	in.read_size = streams->read_size;
+	open_text_writer(&out, streams->out_fd);
+	out.capacity = streams->write_capacity;
+	start_column_measure(&measure, options->spreadsheet_fields, options->heading);
+	while (refill_text_reader(&in))
+		measure_block(&measure, in.block, in.block + in.end);
+	finish_column_measure(&measure);
+	if (!in.failed) {
+		write_measured_columns(&measure, &out);
+		if (measure.more_fields)
+			write_message(streams->err_fd, "GRIDCAST: a record has more than 128 fields; the columns behind "
+						       "the 128th are not measured \n");
+	}
+	return finish_run(&in, &out, streams, "GRIDCAST: read error \n", WRITE_ERROR);
+}
+
 } // namespace
 
 int run_gridcast(int argc, char *argv[], const RunStreams *streams)
@@ -124,6 +155,8 @@ int run_gridcast(int argc, char *argv[], const RunStreams *streams)
 		return write_own_text(streams, HELP, WRITE_ERROR);
 	case SHOW_TABLE_VERSION:
 		return write_own_text(streams, "gridcast " SJISCAST_VERSION "\n", WRITE_ERROR);
+	case MEASURE_COLUMNS:
+		return measure_columns(&options, streams);
 	case CONVERT_TABLE:
 		break;
 	}

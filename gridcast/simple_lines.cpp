@@ -222,7 +222,13 @@ template <bool narrow, bool spreadsheet>
 		const std::size_t width = place->width;
 		e = take_structural(&structurals);
 		unsigned char b = block[e];
-		if (narrow || place->kind == CHARACTER_CELL) {
+		if (spreadsheet && place->kind == HIDDEN_CELL) {
+			// The field is passed over, quotes and all.
+			CellFill none = {cell, 0, 0};
+			if (b == QUOTE && (e != s || !put_spreadsheet_field(&none, marks, block, s, &e, &structurals)))
+				return NOT_SIMPLE;
+			b = block[e];
+		} else if (narrow || place->kind == CHARACTER_CELL) {
 			std::size_t used;
 			if (b != QUOTE) {
 				// The usual field: as many copies of STEP bytes as the

@@ -59,12 +59,20 @@ void build_row_layout(const ColumnTable *table, std::size_t block_capacity, RowM
 			place->kind = CHARACTER_CELL;
 		else if (letter == 'N' || letter == 'n')
 			place->kind = NUMERIC_CELL;
+		else if (spreadsheet)
+			place->kind = HIDDEN_CELL;
 		else
 			continue;	// an ignored column takes no field and has no cell
 		place->quotes = spreadsheet ? SPREADSHEET_QUOTES
 				: place->kind == CHARACTER_CELL ? TOGGLING_QUOTES : NO_QUOTES;
-		place->width = static_cast<std::size_t>(table->widths[i]);
 		place->tag_offset = at;
+		if (place->kind == HIDDEN_CELL) {
+			place->width = 0;
+			place->offset = at;
+			cells++;
+			continue;
+		}
+		place->width = static_cast<std::size_t>(table->widths[i]);
 		at += length_of(opening_tag(layout, FIRST_COLOUR_ROW, cells));
 		place->offset = at;
 		at += place->width + length_of(tags->closings[0]);
@@ -111,6 +119,8 @@ void make_template(const RowLayout *layout, RowTemplate shape, std::size_t from,
 						     [](std::size_t at, const CellPlace &c) { return at < c.tag_offset; }) -
 				    cells) - 1;
 	for (cell = std::max(cell, 0); cell < layout->cell_count && cells[cell].tag_offset < until; cell++) {
+		if (cells[cell].kind == HIDDEN_CELL)
+			continue;
 		const char *tag = opening_tag(layout, shape, cell);
 		std::size_t cell_at = cells[cell].offset;
 		std::size_t width = cells[cell].width;

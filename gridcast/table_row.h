@@ -27,7 +27,11 @@
 #include "common/web_page.h"
 #include "gridcast/column_table.h"
 
-enum CellKind : unsigned char { CHARACTER_CELL, NUMERIC_CELL, ROW_END };
+// A hidden cell is a column that -q leaves out of the table: it takes its
+// field and writes nothing, not even tags, so every later field keeps its
+// column of the sheet. Without -q such a column takes no field and has no
+// cell at all.
+enum CellKind : unsigned char { CHARACTER_CELL, NUMERIC_CELL, HIDDEN_CELL, ROW_END };
 
 // How a field treats a double quote. A character field's quotes flip the
 // quoted state and are dropped (TOGGLING_QUOTES); a numeric field's are
@@ -64,7 +68,8 @@ enum RowMarkup : unsigned char { TABLE_MARKUP, WEB_MARKUP };
 enum RowTemplate : unsigned char { FIRST_COLOUR_ROW, SECOND_COLOUR_ROW, HEADING_ROW };
 
 // The row's shape: the cells of the character and numeric columns, in
-// order (an ignored column has none), and where each stands. The ROW_END
+// order, and with -q the hidden ones among them (without -q an ignored
+// column has none), and where each stands. The ROW_END
 // place behind them says how fields behind the last cell are read: with
 // SPREADSHEET_QUOTES they are followed for their quotes, which may hold
 // line feeds; with any other rule the rest of the line is dropped.

@@ -15,7 +15,8 @@
 #include "reference/text_stream.h"
 
 struct ReferenceColumn {
-	char kind;		// 'C' or 'N'; ignored columns are left out
+	char kind;		// 'C' or 'N', or with -q 'X' for a hidden column; without -q ignored
+				// columns are left out
 	std::size_t width;
 };
 
@@ -206,6 +207,8 @@ inline std::string reference_row(const std::vector<ReferenceColumn> &columns, co
 	for (std::size_t i = 0; i < columns.size(); i++) {
 		ReferenceField empty;
 		const ReferenceField &f = i < fields.size() ? fields[i] : empty;
+		if (columns[i].kind == 'X')
+			continue;	// -q: a hidden column takes its field and shows nothing
 		bool number = columns[i].kind == 'N';
 		std::string cell = number && !heading ? numeric_cell(f, columns[i].width, options.spreadsheet) : character_cell(f, columns[i].width);
 		if (web)

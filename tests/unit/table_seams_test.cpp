@@ -54,10 +54,18 @@ struct ParameterFile {
 	~ParameterFile() { unlink(path); }
 };
 
-// The run's page from the table's opening on, against the model's.
-bool run_matches(const Dialect &d, const char *path, const std::vector<ReferenceColumn> &columns,
-		 const std::string &input, std::size_t read_size, std::size_t capacity)
+// The run's page from the table's opening on, against the model's. The
+// columns' 'X' is hidden with -q and has no cell without it.
+bool run_matches(const Dialect &d, const char *path, std::vector<ReferenceColumn> columns, const std::string &input,
+		 std::size_t read_size, std::size_t capacity)
 {
+	if (!d.model.spreadsheet) {
+		std::vector<ReferenceColumn> shown;
+		for (const ReferenceColumn &c : columns)
+			if (c.kind != 'X')
+				shown.push_back(c);
+		columns = shown;
+	}
 	std::vector<std::string> args = {"gridcast"};
 	args.insert(args.end(), d.options.begin(), d.options.end());
 	args.push_back(path);
@@ -75,7 +83,7 @@ TEST(TableSeams, MixedLinesAtEveryOffsetOfEveryBlock)
 {
 	const Table tables[] = {
 	    {"C6\nC6\nC6\nC6\n", {{'C', 6}, {'C', 6}, {'C', 6}, {'C', 6}}},	// narrow
-	    {"C8\nN10\nX3\nN6\nC40\n", {{'C', 8}, {'N', 10}, {'N', 6}, {'C', 40}}},
+	    {"C8\nN10\nX3\nN6\nC40\n", {{'C', 8}, {'N', 10}, {'X', 3}, {'N', 6}, {'C', 40}}},
 	};
 	// Simple lines, and lines with what only the machine takes: an
 	// exponent, a quote in a number, a lone CR, a NUL, a lead byte before a

@@ -1,0 +1,381 @@
+// SPDX-License-Identifier: MIT
+
+#include "gridcast/column_measure.h"
+
+#include <cstring>
+
+#include "common/byte_search.h"
+#include "common/sjis.h"
+
+namespace {
+
+constexpr unsigned char COMMA = ',';
+constexpr unsigned char QUOTE = '"';
+
+// The characters a figure may hold besides digits.
+bool is_figure_mark(unsigned char b)
+{
+	return b == '.' || b == ',' || b == ' ' || b == '-' || b == '+' || b == '(' || b == ')' || b == '\\' ||
+	       b == '$' || b == '%';
+}
+
+bool is_figure_mark(unsigned char lead, unsigned char second)
+{
+	return (lead == 0x81 && (second == 0xA3 || second == 0xA2 || second == 0x8F)) ||	// triangles, yen sign
+	       (lead == 0x89 && second == 0x7E);						// yen
+}
+
+bool past_last_column(const ColumnMeasure *m)
+{
+	return m->column >= MAX_COLUMNS;
+}
+
+// How the current field's bytes are taken: only counted where its kind is
+// settled as text.
+RunKind run_for_field(const ColumnMeasure *m)
+{
+	if (past_last_column(m))
+		return SKIP_TEXT;
+	if (m->heading)
+		return BYTE_RULES;
+	return m->figures_only[m->column] ? COUNT_FIGURE : SKIP_TEXT;
+}
+
+void begin_field(ColumnMeasure *m)
+{
+	m->run = run_for_field(m);
+	m->field = FIELD_START;
+	m->second_byte_next = false;
+	m->length = 0;
+	start_numeric_field(&m->number);
+	m->figure = {false, true, 0};
+}
+
+void start_record(ColumnMeasure *m)
+{
+	m->heading = m->heading_next;
+	m->heading_next = false;
+	m->in_record = true;
+	m->column = 0;
+	begin_field(m);
+}
+
+void keep_name_byte(ColumnMeasure *m, unsigned char b)
+{
+	if (m->name_lengths[m->column] < NAME_BYTES)
+		m->names[m->column][m->name_lengths[m->column]++] = b;
+}
+
+// A byte of the field's cell text, not a second byte.
+void count_byte(ColumnMeasure *m, unsigned char b)
+{
+	m->length++;
+	m->second_byte_next = is_sjis_lead_byte(b);
+	if (past_last_column(m))
+		return;
+	if (m->heading) {
+		keep_name_byte(m, b);
+		return;
+	}
+	if (count_numeric_byte(&m->number, b))
+		m->number.length++;
+	if (m->second_byte_next)
+		m->figure.lead = b;
+	else if (b >= '0' && b <= '9')
+		m->figure.digits = true;
+	else
+		m->figure.only_marks &= is_figure_mark(b);
+}
+
+void count_second_byte(ColumnMeasure *m, unsigned char b)
+{
+	m->length++;
+	m->second_byte_next = false;
+	if (past_last_column(m))
+		return;
+	if (m->heading) {
+		keep_name_byte(m, b);
+		return;
+	}
+	m->number.length++;
+	m->figure.only_marks &= is_figure_mark(m->figure.lead, b);
+}
+
+// A field has ended: at its comma, at the end of its record or at a NUL.
+void finish_field(ColumnMeasure *m)
+{
+	if (past_last_column(m)) {
+		m->more_fields = true;
+		return;
+	}
+	const int c = m->column;
+	if (c >= m->columns)
+		m->columns = c + 1;
+	if (m->heading) {
+		// A name ends on a whole character.
+		std::size_t n = m->name_lengths[c];
+		if (n > 0 && ends_in_open_lead(m->names[c], m->names[c] + n))
+			m->name_lengths[c] = n - 1;
+		if (m->length > m->heading_widths[c])
+			m->heading_widths[c] = m->length;
+		return;
+	}
+	if (m->length > m->text_widths[c])
+		m->text_widths[c] = m->length;
+	if (m->length == 0 || !m->figures_only[c])
+		return;
+	m->figures_only[c] = m->figure.digits && m->figure.only_marks && !m->second_byte_next;
+	m->any_figure[c] = true;
+	std::size_t number = number_length(m->number.length, grouped_places(&m->number, m->spreadsheet));
+	if (number > m->number_widths[c])
+		m->number_widths[c] = number;
+}
+
+void end_field(ColumnMeasure *m)
+{
+	finish_field(m);
+	m->column++;
+	begin_field(m);
+}
+
+void end_record(ColumnMeasure *m)
+{
+	if (m->field != DROPPING)
+		finish_field(m);
+	m->in_record = false;
+	m->run = BYTE_RULES;
+}
+
+// A byte of a field, not a second byte, CR, LF or NUL, by the dialect's
+// quote rule: as a spreadsheet writes fields with -q, and without it as a
+// character column reads them. Without -q a double quote makes its column
+// text.
+void take_field_byte(ColumnMeasure *m, unsigned char b)
+{
+	if (!m->spreadsheet) {
+		if (b == QUOTE) {
+			m->field = m->field == INSIDE_QUOTES ? OUTSIDE_QUOTES : INSIDE_QUOTES;
+			if (!past_last_column(m) && !m->heading)
+				m->figures_only[m->column] = false;
+			return;
+		}
+		if (b == COMMA && m->field != INSIDE_QUOTES) {
+			end_field(m);
+			return;
+		}
+		count_byte(m, b);
+		return;
+	}
+	if (m->field == INSIDE_QUOTES) {
+		if (b == QUOTE)
+			m->field = QUOTE_WAITS;
+		else
+			count_byte(m, b);
+		return;
+	}
+	if (b == QUOTE && m->field == FIELD_START) {
+		m->field = INSIDE_QUOTES;
+		return;
+	}
+	if (b == COMMA) {
+		end_field(m);
+		return;
+	}
+	m->field = OUTSIDE_QUOTES;
+	count_byte(m, b);
+}
+
+// In a field whose kind is settled as text, the bytes up to the next one
+// that the rules look at (a comma, a double quote, a control byte up to
+// CR, the stop byte at the block's end) are only counted, a step at a
+// time; the last of them may leave a second byte to come.
+const unsigned char *skip_text(ColumnMeasure *m, const unsigned char *p)
+{
+	const unsigned char *start = p;
+	for (unsigned found; (found = find32(p, CR, COMMA, QUOTE)) == 0;)
+		p += STEP;
+	p += lowest_bit(find32(p, CR, COMMA, QUOTE));
+	m->length += static_cast<std::size_t>(p - start);
+	m->second_byte_next = ends_in_open_lead(start, p);
+	if (m->field == FIELD_START && p > start)
+		m->field = OUTSIDE_QUOTES;
+	return p;
+}
+
+void write_decimal(TextWriter *out, std::size_t n)
+{
+	unsigned char digits[20];
+	std::size_t count = 0;
+	do {
+		digits[sizeof digits - ++count] = static_cast<unsigned char>('0' + n % 10);
+		n /= 10;
+	} while (n > 0);
+	write_bytes(out, digits + sizeof digits - count, count);
+}
+
+// In a field below the heading that may still be a figure, the bytes up
+// to the next one that the rules look at, counted in one loop with the
+// field's counts at hand; the last of them may leave a second byte to
+// come.
+const unsigned char *count_figure_run(ColumnMeasure *m, const unsigned char *p)
+{
+	const unsigned char *start = p;
+	const unsigned char *q = p;
+	for (unsigned found; (found = find32(q, CR, COMMA, QUOTE)) == 0;)
+		q += STEP;
+	q += lowest_bit(find32(q, CR, COMMA, QUOTE));
+	NumericField *number = &m->number;
+	std::size_t n = static_cast<std::size_t>(q - start);
+	const unsigned wanted = n >= STEP ? ~0u : (1u << n) - 1;
+	if (n > 0 && n <= STEP && (range32(start, '0', '9') & wanted) == wanted) {
+		// Digits only, as most runs of a figure are.
+		m->figure.digits = true;
+		number->started = true;
+		number->integer_count += number->past_point ? 0 : n;
+		number->shape = next_number_shape(number->shape, '0');
+		number->length += n;
+		m->length += n;
+		m->second_byte_next = false;
+		if (m->field == FIELD_START)
+			m->field = OUTSIDE_QUOTES;
+		return q;
+	}
+	FigureCheck figure = m->figure;
+	bool second = false;
+	std::size_t text = 0;	// bytes of the number's text: all but the sign's minus signs
+	for (; p < q; p++) {
+		unsigned char b = *p;
+		text++;
+		if (second) {
+			second = false;
+			figure.only_marks &= is_figure_mark(figure.lead, b);
+		} else if (b >= '0' && b <= '9') {
+			figure.digits = true;
+			number->started = true;
+			number->integer_count += !number->past_point;
+			number->shape = next_number_shape(number->shape, b);
+		} else {
+			text -= !count_numeric_byte(number, b);
+			if (is_sjis_lead_byte(b)) {
+				second = true;
+				figure.lead = b;
+			} else {
+				figure.only_marks &= is_figure_mark(b);
+			}
+		}
+	}
+	number->length += text;
+	m->figure = figure;
+	m->length += static_cast<std::size_t>(q - start);
+	m->second_byte_next = second;
+	if (m->field == FIELD_START && q > start)
+		m->field = OUTSIDE_QUOTES;
+	return q;
+}
+
+} // namespace
+
+void start_column_measure(ColumnMeasure *m, bool spreadsheet, bool heading)
+{
+	m->spreadsheet = spreadsheet;
+	m->columns = 0;
+	m->more_fields = false;
+	for (int c = 0; c < MAX_COLUMNS; c++) {
+		m->text_widths[c] = 0;
+		m->number_widths[c] = 0;
+		m->heading_widths[c] = 0;
+		m->figures_only[c] = true;
+		m->any_figure[c] = false;
+		m->name_lengths[c] = 0;
+	}
+	m->heading_next = heading;
+	m->in_record = false;
+	m->run = BYTE_RULES;
+}
+
+void measure_block(ColumnMeasure *m, const unsigned char *p, const unsigned char *end)
+{
+	while (p < end) {
+		if (m->run != BYTE_RULES && !m->second_byte_next && m->field < QUOTE_WAITS) {
+			p = m->run == SKIP_TEXT ? skip_text(m, p) : count_figure_run(m, p);
+			if (p >= end)
+				return;
+			if (*p == COMMA && m->field != INSIDE_QUOTES && !m->second_byte_next) {
+				end_field(m);	// the usual end of a field, taken at once
+				p++;
+				continue;
+			}
+		}
+		unsigned char b = *p++;
+		if (b == CR)
+			continue;	// dropped wherever it stands, so it begins no record
+		if (!m->in_record)
+			start_record(m);
+		if (m->field == DROPPING) {
+			// Up to the line feed, which ends the record, quotes or not.
+			m->run = BYTE_RULES;
+			if (b != LF) {
+				const void *lf = std::memchr(p, LF, static_cast<std::size_t>(end - p));
+				if (lf == nullptr)
+					return;
+				p = static_cast<const unsigned char *>(lf) + 1;
+			}
+			end_record(m);
+			continue;
+		}
+		if (b == 0) {	// the record's text ends
+			finish_field(m);
+			m->field = DROPPING;
+			continue;
+		}
+		if (m->second_byte_next && b != LF) {
+			count_second_byte(m, b);
+			continue;
+		}
+		m->second_byte_next = false;	// before a line feed a lead byte stands alone
+		if (m->field == QUOTE_WAITS) {
+			if (b == QUOTE) {
+				m->field = INSIDE_QUOTES;
+				count_byte(m, b);
+				continue;
+			}
+			m->field = OUTSIDE_QUOTES;
+		}
+		if (b == LF) {
+			if (m->field == INSIDE_QUOTES && m->spreadsheet) {
+				count_byte(m, ' ');	// a line of a multi-line cell ends
+				continue;
+			}
+			end_record(m);
+			continue;
+		}
+		take_field_byte(m, b);
+	}
+}
+
+void finish_column_measure(ColumnMeasure *m)
+{
+	if (m->in_record)
+		end_record(m);
+}
+
+void write_measured_columns(const ColumnMeasure *m, TextWriter *out)
+{
+	for (int c = 0; c < m->columns; c++) {
+		bool numeric = m->figures_only[c] && m->any_figure[c];
+		std::size_t width = numeric ? m->number_widths[c] : m->text_widths[c];
+		if (m->heading_widths[c] > width)
+			width = m->heading_widths[c];
+		width = width < 1 ? 1 : width > MAX_WIDTH ? MAX_WIDTH : width;
+		write_byte(out, numeric ? 'N' : 'C');
+		write_decimal(out, width);
+		write_byte(out, ' ');
+		if (m->name_lengths[c] > 0) {
+			write_bytes(out, m->names[c], m->name_lengths[c]);
+		} else {
+			write_tag(out, "column ");
+			write_decimal(out, static_cast<std::size_t>(c) + 1);
+		}
+		write_line_end(out);
+	}
+}

@@ -1,0 +1,81 @@
+// SPDX-License-Identifier: MIT
+// --measure: a parameter file that fits the records. The records are read
+// as a conversion in the same dialect reads them (with -q as a
+// spreadsheet writes them; without it split as a character column splits
+// them, double quotes grouping commas), and for each column only the
+// running width and kind are kept, and with -t the heading's first bytes:
+// constant memory for input of any length.
+//
+// A column is numeric when every non-empty field below the heading is a
+// figure: at least one digit, and besides digits only points, grouping
+// commas, blanks and the signs and marks that sheets put around amounts
+// (- + ( ) \ $ % and the double-byte triangles, yen sign and yen). Without
+// -q a column where a field held a double quote is text, since a numeric
+// column would split it at its comma. A text column is as wide as its
+// longest field, a numeric one as its longest number text with its sign
+// position and commas, and with -t either at least as wide as its heading.
+
+#ifndef GRIDCAST_COLUMN_MEASURE_H
+#define GRIDCAST_COLUMN_MEASURE_H
+
+#include <cstddef>
+
+#include "common/text_stream.h"
+#include "gridcast/cell_format.h"
+#include "gridcast/column_table.h"
+#include "gridcast/record_machine.h"
+
+// Bytes of a heading kept as the column's name: a parameter record, with
+// its letter, width and blank, stays within one record of the file.
+constexpr std::size_t NAME_BYTES = 240;
+
+// How the bytes of the current field between those that the rules look
+// at are taken: one by one (in the heading, whose bytes are kept, and
+// between records), only counted (a field of a column settled as text, or
+// past the 128th), or counted as a figure may be.
+enum RunKind : unsigned char { BYTE_RULES, SKIP_TEXT, COUNT_FIGURE };
+
+// Whether a field so far can be a figure.
+struct FigureCheck {
+	bool digits;		// a digit has come
+	bool only_marks;	// every other character is one a figure may hold
+	unsigned char lead;	// the lead byte of a double-byte character begun
+};
+
+struct ColumnMeasure {
+	bool spreadsheet;	// -q
+	// Each column, up to MAX_COLUMNS.
+	int columns;				// as many as the longest record has fields
+	bool more_fields;			// a record had more than MAX_COLUMNS
+	std::size_t text_widths[MAX_COLUMNS];	// the longest field below the heading
+	std::size_t number_widths[MAX_COLUMNS];	// the longest number text
+	std::size_t heading_widths[MAX_COLUMNS];
+	bool figures_only[MAX_COLUMNS];		// no field below the heading but figures
+	bool any_figure[MAX_COLUMNS];		// and some non-empty one
+	unsigned char names[MAX_COLUMNS][NAME_BYTES];
+	std::size_t name_lengths[MAX_COLUMNS];
+	// The record being read: its state is the machine's, with a field's
+	// cell text counted instead of written.
+	bool heading_next;
+	bool in_record;
+	bool heading;
+	FieldState field;
+	bool second_byte_next;
+	RunKind run;
+	int column;
+	std::size_t length;	// bytes of the field's cell text
+	NumericField number;
+	FigureCheck figure;
+};
+
+void start_column_measure(ColumnMeasure *m, bool spreadsheet, bool heading);
+// Measures the bytes [p, end) of a reader's block, in order.
+void measure_block(ColumnMeasure *m, const unsigned char *p, const unsigned char *end);
+// At the end of the input: the bytes after the last line feed form a last
+// record too.
+void finish_column_measure(ColumnMeasure *m);
+// Writes the parameter file: one record a column, its letter, its width,
+// and its name, the heading's field with -t or else "column N".
+void write_measured_columns(const ColumnMeasure *m, TextWriter *out);
+
+#endif
