@@ -35,7 +35,7 @@ for name in $known; do
 	case $name in
 	row) printf 'C5\nN7\n' >"$dir/p.prm" ;;
 	notice) cp "$examples/notice.txt" "$dir/" ;;
-	export) cp "$examples/export.prm" "$examples/export.csv" "$dir/" ;;
+	export) cp "$examples/export.csv" "$dir/" ;;
 	utf-8)
 		# The export as Excel's "CSV UTF-8" writes it.
 		cp "$examples/export.prm" "$dir/p.prm"
@@ -59,7 +59,14 @@ for name in $known; do
 		pagecast -H <"$examples/notice.txt" | tr -d '\r' | cmp - "$dir/notice-spaces.txt" || fail "other lines"
 		! grep -q $'\r' "$dir/notice-spaces.txt" || fail "CR left in the text"
 		;;
-	export) cmp "$dir/export.html" "$examples/export.html" || fail "a page other than the example's" ;;
+	export)
+		# The measured columns fit: no cell is filled with '#', and the
+		# page is the one the measured file makes.
+		[ "$(wc -l <"$dir/export.prm")" = "$(head -n 1 "$examples/export.csv" | tr ',' '\n' | wc -l)" ] ||
+			fail "not a column for each field of the heading"
+		! grep -q '>##*</td>' "$dir/export.html" || fail "a cell filled with #"
+		gridcast -q -t -w "$dir/export.prm" <"$examples/export.csv" | cmp - "$dir/export.html" || fail "another page"
+		;;
 	utf-8) cmp "$dir/data.html" "$examples/export.html" || fail "a page other than the export's" ;;
 	esac
 	echo "recipe $name: as the README says"
