@@ -14,7 +14,7 @@ namespace {
 // every byte reached the file.
 bool finish_output(TextWriter *out, const RunStreams *streams)
 {
-	flush_text_writer(out);
+	end_text_writer(out);
 	bool closed = !streams->close_out || close_output(streams->out_fd);
 	return !out->failed && closed;
 }

@@ -3,6 +3,7 @@
 #include "common/text_stream.h"
 
 #include "common/platform.h"
+#include "common/sjis_unicode.h"
 
 RunStreams standard_streams()
 {
@@ -16,6 +17,44 @@ void open_text_reader(TextReader *in, int fd)
 	in->end = 0;
 	in->at_end = false;
 	in->failed = false;
+}
+
+namespace {
+
+// Reads into the block behind its `end` bytes until it holds at least
+// `want` of them or the data ends; false when it holds none.
+bool read_into_block(TextReader *in, std::size_t want)
+{
+	while (!in->at_end && in->end < want) {
+		std::size_t ask = in->read_size < TEXT_BLOCK_SIZE - in->end ? in->read_size : TEXT_BLOCK_SIZE - in->end;
+		long got = read_file(in->fd, in->block + in->end, ask);
+		if (got < 0) {
+			in->failed = true;
+			in->at_end = true;
+			break;
+		}
+		if (got == 0) {
+			in->at_end = true;
+			break;
+		}
+		std::size_t n = static_cast<std::size_t>(got);
+		const void *eof = std::memchr(in->block + in->end, CTRL_Z, n);
+		if (eof != nullptr) {
+			n = static_cast<std::size_t>(static_cast<const unsigned char *>(eof) - (in->block + in->end));
+			in->at_end = true;
+		}
+		in->end += n;
+	}
+	in->block[in->end] = STOP_BYTE;
+	return in->end > 0;
+}
+
+} // namespace
+
+bool read_first_block(TextReader *in, std::size_t n)
+{
+	in->end = 0;
+	return read_into_block(in, n);
 }
 
 bool refill_text_reader(TextReader *in)
@@ -52,15 +91,32 @@ void open_text_writer(TextWriter *out, int fd)
 	out->capacity = TEXT_BLOCK_SIZE;
 	out->used = 0;
 	out->failed = false;
+	out->utf8 = false;
+	out->held = 0;
 }
 
 // Hands the block to the file. After a failed write the block is dropped,
 // so that a full disk cannot make the writer loop or grow.
 void flush_text_writer(TextWriter *out)
 {
-	if (!out->failed && out->used > 0 && !write_file(out->fd, out->block, out->used))
+	if (out->utf8 && !out->failed && out->used > 0) {
+		static unsigned char converted[utf8_room(TEXT_BLOCK_SIZE + WRITE_SLACK) + STEP];
+		std::size_t n = sjis_to_utf8(out->block, out->used, &out->held, converted);
+		if (!write_file(out->fd, converted, n))
+			out->failed = true;
+	} else if (!out->failed && out->used > 0 && !write_file(out->fd, out->block, out->used)) {
 		out->failed = true;
+	}
 	out->used = 0;
+}
+
+void end_text_writer(TextWriter *out)
+{
+	flush_text_writer(out);
+	unsigned char last[4];
+	std::size_t n = out->utf8 ? finish_sjis_to_utf8(&out->held, last) : 0;
+	if (n > 0 && !out->failed && !write_file(out->fd, last, n))
+		out->failed = true;
 }
 
 // Copies bytes into the block, flushing it as it fills.

@@ -50,12 +50,18 @@ struct TextReader {
 	bool failed;		// the data ended in a read error
 };
 
+// With `utf8` (-u) the writer takes Shift-JIS as every scanner writes it
+// and hands the file each block converted to UTF-8, as a browser decodes
+// a Shift_JIS page (sjis_unicode.h); a lead byte at a block's end waits
+// for its second byte, so no character is split between two writes.
 struct TextWriter {
 	int fd;
 	unsigned char block[TEXT_BLOCK_SIZE + WRITE_SLACK];
 	std::size_t capacity;	// bytes of block that the writes fill before a flush, at most TEXT_BLOCK_SIZE
 	std::size_t used;	// at most capacity between writes
 	bool failed;		// a write failed; later output is dropped
+	bool utf8;		// the file gets UTF-8
+	unsigned char held;	// utf8: a lead byte at the last block's end, or 0
 };
 
 struct RunStreams {
@@ -75,9 +81,23 @@ void open_text_reader(TextReader *in, int fd);
 // byte behind it. Returns false when the data has ended: at the end of the
 // file, a Ctrl-Z or a read error.
 bool refill_text_reader(TextReader *in);
+// Reads the first block, as refill_text_reader does, but with at least n
+// bytes in it (n at most TEXT_BLOCK_SIZE) where the data has them, so
+// that its start can be looked at whatever the read size.
+bool read_first_block(TextReader *in, std::size_t n);
+
+// The UTF-8 byte-order mark, which a UTF-8 file fed in by mistake begins
+// with (Excel's "CSV UTF-8").
+inline bool begins_with_utf8_mark(const TextReader *in)
+{
+	return in->end >= 3 && in->block[0] == 0xEF && in->block[1] == 0xBB && in->block[2] == 0xBF;
+}
 
 void open_text_writer(TextWriter *out, int fd);
 void flush_text_writer(TextWriter *out);
+// Flushes the last block; in UTF-8, a lead byte left at the very end
+// becomes U+FFFD.
+void end_text_writer(TextWriter *out);
 void write_bytes_through(TextWriter *out, const unsigned char *bytes, std::size_t n);
 void fill_bytes_through(TextWriter *out, unsigned char b, std::size_t n);
 

@@ -13,9 +13,13 @@ void write_string(TextWriter *out, const char *text)
 
 } // namespace
 
-void write_web_page_opening(TextWriter *out, const char *title, const char *style)
+void write_web_page_opening(TextWriter *out, const char *title, const char *style, bool utf8)
 {
-	write_literal(out, "<!DOCTYPE html>\n<html lang=\"ja\">\n<head>\n<meta charset=\"Shift_JIS\">\n<title>");
+	write_literal(out, "<!DOCTYPE html>\n<html lang=\"ja\">\n<head>\n");
+	if (utf8)
+		write_literal(out, "<meta charset=\"utf-8\">\n<title>");
+	else
+		write_literal(out, "<meta charset=\"Shift_JIS\">\n<title>");
 	write_string(out, title);
 	write_literal(out, "</title>\n<style>\n");
 	write_string(out, style);

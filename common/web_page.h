@@ -13,8 +13,9 @@
 #define FIXED_WIDTH_FONTS \
 	"\"MS Gothic\", \"BIZ UDGothic\", Osaka-Mono, \"IPAGothic\", \"Noto Sans Mono CJK JP\", monospace"
 
-// Writes everything up to and with <body>: the title, then the style.
-void write_web_page_opening(TextWriter *out, const char *title, const char *style);
+// Writes everything up to and with <body>: the character set, Shift_JIS
+// or with `utf8` UTF-8, then the title and the style.
+void write_web_page_opening(TextWriter *out, const char *title, const char *style, bool utf8);
 // Writes </body> and </html>.
 void write_web_page_closing(TextWriter *out);
 

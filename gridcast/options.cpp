@@ -26,6 +26,10 @@ bool take_option_letters(const char *letters, TableOptions *options)
 		case 'W':
 			options->web_page = true;
 			break;
+		case 'u':
+		case 'U':
+			options->utf8 = true;
+			break;
 		default:
 			return false;
 		}
@@ -37,7 +41,7 @@ bool take_option_letters(const char *letters, TableOptions *options)
 
 TableRequest choose_table_options(int argc, char *argv[], TableOptions *options, int *file_arg)
 {
-	*options = {false, false, false};
+	*options = {false, false, false, false};
 	bool measure = false;
 	int i = 1;
 	for (; i < argc && argv[i][0] == '-'; i++) {

@@ -10,6 +10,7 @@ struct TableOptions {
 	bool spreadsheet_fields;	// -q: fields quoted as spreadsheets write them
 	bool heading;			// -t: the first record is the heading
 	bool web_page;			// -w: a page for today's browsers
+	bool utf8;			// -u: the output in UTF-8
 };
 
 enum TableRequest {

@@ -29,7 +29,7 @@ const char WEB_STYLE[] =
 void write_page_opening(TextWriter *out, const TableOptions *options)
 {
 	if (options->web_page) {
-		write_web_page_opening(out, "gridcast", WEB_STYLE);
+		write_web_page_opening(out, "gridcast", WEB_STYLE, options->utf8);
 		write_literal(out, "<table>\n");
 	} else {
 		write_literal(out, "<HTML><HEAD></HEAD><BODY>\n<table rules=\"all\">\n");
@@ -47,6 +47,24 @@ void write_page_closing(TextWriter *out, const TableOptions *options)
 }
 
 const char WRITE_ERROR[] = "GRIDCAST: write error \n";
+const char UTF8_INPUT[] =
+    "GRIDCAST: the input is UTF-8 (it begins with a byte-order mark); convert it with iconv -f UTF-8 -t CP932\n";
+
+// With the options of spreadsheets and today's pages a UTF-8 file fed in
+// by mistake is refused before anything is written; without them it is
+// data, as it always was. Reads the first block; false after the message.
+bool read_shift_jis_start(TextReader *in, const TableOptions *options, const RunStreams *streams, bool *more)
+{
+	const bool refuse_utf8 = options->spreadsheet_fields || options->heading || options->web_page || options->utf8;
+	open_text_reader(in, streams->in_fd);
+	in->read_size = streams->read_size;
+	*more = read_first_block(in, refuse_utf8 ? 3 : 1);
+	if (refuse_utf8 && begins_with_utf8_mark(in)) {
+		write_message(streams->err_fd, UTF8_INPUT);
+		return false;
+	}
+	return true;
+}
 
 const char HELP[] =
     "usage: gridcast [-q] [-t] [-w] parm-file < in-file > out-file\n"
@@ -117,12 +135,13 @@ int measure_columns(const TableOptions *options, const RunStreams *streams)
 	static TextWriter out;
 	static ColumnMeasure measure;
 
-	open_text_reader(&in, streams->in_fd);
-	in.read_size = streams->read_size;
-	open_text_writer(&out, streams->out_fd);
+	bool more;
+	if (!read_shift_jis_start(&in, options, streams, &more))
+		return 1;
+	open_text_writer(&out, streams->out_fd);	// the parameter file stays in Shift-JIS
 	out.capacity = streams->write_capacity;
 	start_column_measure(&measure, options->spreadsheet_fields, options->heading);
-	while (refill_text_reader(&in))
+	for (; more; more = refill_text_reader(&in))
 		measure_block(&measure, in.block, in.block + in.end);
 	finish_column_measure(&measure);
 	if (!in.failed) {
@@ -163,15 +182,17 @@ int run_gridcast(int argc, char *argv[], const RunStreams *streams)
 	if (!load_parameter_file(argv[file_arg], streams->read_size, &table, err_fd))
 		return 1;
 
-	open_text_reader(&in, streams->in_fd);
-	in.read_size = streams->read_size;
+	bool more;
+	if (!read_shift_jis_start(&in, &options, streams, &more))
+		return 1;
 	open_text_writer(&out, streams->out_fd);
 	out.capacity = streams->write_capacity;
+	out.utf8 = options.utf8;
 	build_row_layout(&table, out.capacity, options.web_page ? WEB_MARKUP : TABLE_MARKUP, options.spreadsheet_fields,
 			 &layout);
 	write_page_opening(&out, &options);
 	start_table_scan(&scan, &layout, &options, &out);
-	while (!out.failed && refill_text_reader(&in))
+	for (; more && !out.failed; more = refill_text_reader(&in))
 		scan_table_block(&scan, in.block, in.block + in.end);
 	finish_table_scan(&scan);
 	if (!in.failed)

@@ -4,8 +4,9 @@
 
 #include <cstring>
 
-PageRequest choose_page_mode(int argc, char *argv[], PageMode *mode, const char **refusal)
+PageRequest choose_page_mode(int argc, char *argv[], PageMode *mode, bool *utf8, const char **refusal)
 {
+	*utf8 = false;
 	bool half_width = false;
 	bool full_width = false;
 	bool web = false;
@@ -25,6 +26,8 @@ PageRequest choose_page_mode(int argc, char *argv[], PageMode *mode, const char 
 			full_width = true;
 		} else if (arg[1] == 'W' || arg[1] == 'w') {
 			web = true;
+		} else if (arg[1] == 'U' || arg[1] == 'u') {
+			*utf8 = true;
 		} else {
 			*refusal = " PAGECAST  [-{H/Z}] < in-file > out-file \n";
 			return REFUSE_PAGE_ARGUMENTS;

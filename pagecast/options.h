@@ -21,7 +21,8 @@ enum PageRequest {
 // Examines every argument, each by its first two characters but for the
 // two words --help and --version; the first that asks for something other
 // than converting, or is refused, decides. Otherwise *mode is chosen: -H
-// wins over -Z, and either writes text, which -w leaves as it is.
-PageRequest choose_page_mode(int argc, char *argv[], PageMode *mode, const char **refusal);
+// wins over -Z, and either writes text, which -w leaves as it is; *utf8
+// says whether -u asks for the output in UTF-8.
+PageRequest choose_page_mode(int argc, char *argv[], PageMode *mode, bool *utf8, const char **refusal);
 
 #endif

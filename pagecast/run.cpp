@@ -17,7 +17,7 @@ void write_page_opening(TextWriter *out, PageMode mode)
 	if (mode == HtmlPage) {
 		write_literal(out, "<HTML><HEAD></HEAD><BODY>\n<nobr>\n");
 	} else if (mode == WebPage) {
-		write_web_page_opening(out, "pagecast", WEB_STYLE);
+		write_web_page_opening(out, "pagecast", WEB_STYLE, out->utf8);
 		write_literal(out, "<pre>\n");
 	}
 }
@@ -33,6 +33,8 @@ void write_page_closing(TextWriter *out, PageMode mode)
 }
 
 const char WRITE_ERROR[] = "PAGECAST: write error \n";
+const char UTF8_INPUT[] =
+    "PAGECAST: the input is UTF-8 (it begins with a byte-order mark); convert it with iconv -f UTF-8 -t CP932\n";
 
 const char HELP[] =
     "usage: pagecast [-w] [-H|-Z] < in-file > out-file\n"
@@ -55,8 +57,9 @@ int run_pagecast(int argc, char *argv[], const RunStreams *streams)
 	static PageScan scan;
 
 	PageMode mode = HtmlPage;
+	bool utf8 = false;
 	const char *refusal = nullptr;
-	switch (choose_page_mode(argc, argv, &mode, &refusal)) {
+	switch (choose_page_mode(argc, argv, &mode, &utf8, &refusal)) {
 	case REFUSE_PAGE_ARGUMENTS:
 		write_message(streams->err_fd, refusal);
 		return 1;
@@ -68,13 +71,23 @@ int run_pagecast(int argc, char *argv[], const RunStreams *streams)
 		break;
 	}
 
+	// With the options of today's pages a UTF-8 file fed in by mistake is
+	// refused before anything is written; without them it is data, as it
+	// always was.
+	const bool refuse_utf8 = mode == WebPage || utf8;
 	open_text_reader(&in, streams->in_fd);
 	in.read_size = streams->read_size;
+	bool more = read_first_block(&in, refuse_utf8 ? 3 : 1);
+	if (refuse_utf8 && begins_with_utf8_mark(&in)) {
+		write_message(streams->err_fd, UTF8_INPUT);
+		return 1;
+	}
 	open_text_writer(&out, streams->out_fd);
 	out.capacity = streams->write_capacity;
+	out.utf8 = utf8;
 	write_page_opening(&out, mode);
 	start_page_scan(&scan, mode, &out);
-	while (!out.failed && refill_text_reader(&in))
+	for (; more && !out.failed; more = refill_text_reader(&in))
 		scan_page_block(&scan, in.block, in.block + in.end);
 	finish_page_scan(&scan);
 	if (!in.failed)

@@ -100,8 +100,9 @@ TEST(ColumnMeasure, RandomTablesComeOutWhole)
 			options.push_back("-t");
 		Measured m = measure(options, input, TEXT_BLOCK_SIZE);
 		for (std::size_t block : {std::size_t{1}, std::size_t{7}, STEP + 1}) {
-			if (block < TEXT_BLOCK_SIZE)
+			if (block < TEXT_BLOCK_SIZE) {
 				EXPECT_EQ(measure(options, input, block).file, m.file) << "blocks of " << block;
+			}
 		}
 		ASSERT_LE(m.columns.size(), columns);
 
