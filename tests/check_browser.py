@@ -10,7 +10,11 @@ program made, and every cell renders exactly as many half-width columns
 wide as its column's width in bytes: its rendered width divided by the
 width is one unit, the same for every cell. pagecast -w: every line
 renders as many units wide as it has bytes, so a line of n half-width
-characters and one of n/2 full-width characters match.
+characters and one of n/2 full-width characters match. Each page is made
+in Shift-JIS and, with -u, in UTF-8, and both must hold to the same. Last,
+a page of every byte pair and every single byte of Shift-JIS shows the
+same text in Shift-JIS as in UTF-8, line by line: -u decodes as the
+browser does.
 
 Needs Debian's chromium and chromium-driver, python3-selenium and a
 Japanese fixed-width font (fonts-ipafont-gothic); where any is missing it
@@ -102,6 +106,22 @@ def same_units(widths, what):
     return low
 
 
+def every_pair():
+    """Lines of Shift-JIS: each lead byte before every second byte, then
+    every single byte and pairs whose second byte is out of range."""
+    lines = []
+    for lead in list(range(0x81, 0xA0)) + list(range(0xE0, 0xFD)):
+        lines.append(b"".join(bytes([lead, trail]) for trail in range(0x40, 0xFD)))
+    lines.append(bytes(range(0x20, 0x7F)) + bytes(range(0x80, 0x100)) + b"x")
+    lines.append(b"\x81\x20\x81\x3f\x85\x40\x85\xfc\xfc\xfd\xfd\x41\xa0\x81")
+    return b"\r\n".join(lines) + b"\r\n"
+
+
+def page_lines(driver, path):
+    driver.get("file://" + path)
+    return driver.execute_script("return document.querySelector('pre').textContent.split('\\n');")
+
+
 def main():
     work = tempfile.mkdtemp()
     try:
@@ -111,58 +131,78 @@ def main():
         csv = "\r\n".join(",".join('"%s"' % field if kind == "C" or r == RECORDS[0] else field
                                    for (kind, _), field in zip(COLUMNS, r)) for r in RECORDS)
         csv = csv.encode("cp932") + b"\r\n"
-        table = run([os.path.join(BIN, "gridcast"), "-q", "-t", "-w", os.path.join(work, "t.prm")], csv)
         text = "\r\n".join(LINES).encode("cp932") + b"\r\n"
-        page = run([os.path.join(BIN, "pagecast"), "-w"], text)
-        for name, data in (("table.html", table), ("page.html", page)):
-            with open(os.path.join(work, name), "wb") as f:
-                f.write(data)
+        pairs = every_pair()
+        for utf8 in ([], ["-u"]):
+            table = run([os.path.join(BIN, "gridcast"), "-q", "-t", "-w"] + utf8 + [os.path.join(work, "t.prm")], csv)
+            page = run([os.path.join(BIN, "pagecast"), "-w"] + utf8, text)
+            every = run([os.path.join(BIN, "pagecast"), "-w"] + utf8, pairs)
+            suffix = "-u" if utf8 else ""
+            for name, data in (("table", table), ("page", page), ("pairs", every)):
+                with open(os.path.join(work, name + suffix + ".html"), "wb") as f:
+                    f.write(data)
 
         driver = browser(os.path.join(work, "profile"))
         try:
-            driver.get("file://" + os.path.join(work, "table.html"))
-            cells = driver.execute_script("""
-                return Array.from(document.querySelectorAll('tr')).map(tr =>
-                    Array.from(tr.children).map(cell => {
-                        const range = document.createRange();
-                        range.selectNodeContents(cell);
-                        return [cell.textContent, range.getBoundingClientRect().width];
-                    }));""")
-            if len(cells) != len(RECORDS):
-                sys.exit("the table has %d rows, not %d" % (len(cells), len(RECORDS)))
-            widths = []
-            for r, (record, row) in enumerate(zip(RECORDS, cells)):
-                for (kind, width), field, (shown, rendered) in zip(COLUMNS, record, row):
-                    expected = cell_text(kind, width, field, r == 0)
-                    if shown != expected:
-                        sys.exit("row %d: the browser shows %r where the cell is %r" % (r + 1, shown, expected))
-                    widths.append((rendered, width))
-            unit = same_units(widths, "table cells")
-
-            driver.get("file://" + os.path.join(work, "page.html"))
-            lines = driver.execute_script("""
-                const pre = document.querySelector('pre');
-                const text = pre.firstChild;
-                const out = [];
-                let start = 0;
-                for (const line of text.data.split('\\n')) {
-                    const range = document.createRange();
-                    range.setStart(text, start);
-                    range.setEnd(text, start + line.length);
-                    out.push([line, range.getBoundingClientRect().width]);
-                    start += line.length + 1;
-                }
-                return out;""")
-            shown = [line for line, _ in lines if line]
-            converted = [line.replace("  ", "\u3000") for line in LINES]
-            if shown != converted:
-                sys.exit("the page shows %r, not %r" % (shown, converted))
-            same_units([(w, len(line.encode("cp932"))) for line, w in lines if line] + [(unit, 1)], "page lines")
+            shift_jis = page_lines(driver, os.path.join(work, "pairs.html"))
+            utf8 = page_lines(driver, os.path.join(work, "pairs-u.html"))
+            if len(shift_jis) != len(utf8):
+                sys.exit("the page of every pair has %d lines in Shift-JIS, %d in UTF-8" % (len(shift_jis), len(utf8)))
+            for n, (a, b) in enumerate(zip(shift_jis, utf8)):
+                if a != b:
+                    at = next(k for k in range(min(len(a), len(b))) if a[k] != b[k]) if a[:len(b)] != b[:len(a)] \
+                        else min(len(a), len(b))
+                    sys.exit("line %d of every pair: %r in Shift-JIS, %r in UTF-8" % (n + 1, a[at:at + 4], b[at:at + 4]))
+            for suffix in ("", "-u"):
+                unit = check_table_and_page(driver, work, suffix)
         finally:
             driver.quit()
-        print("cells and lines render at %.2f px a byte" % unit)
+        print("every pair as the browser decodes it; cells and lines render at %.2f px a byte" % unit)
     finally:
         shutil.rmtree(work, ignore_errors=True)
+
+
+def check_table_and_page(driver, work, suffix):
+    """The table's cells and the page's lines as the rules make them, each at one width a byte."""
+    driver.get("file://" + os.path.join(work, "table" + suffix + ".html"))
+    cells = driver.execute_script("""
+        return Array.from(document.querySelectorAll('tr')).map(tr =>
+            Array.from(tr.children).map(cell => {
+                const range = document.createRange();
+                range.selectNodeContents(cell);
+                return [cell.textContent, range.getBoundingClientRect().width];
+            }));""")
+    if len(cells) != len(RECORDS):
+        sys.exit("the table has %d rows, not %d" % (len(cells), len(RECORDS)))
+    widths = []
+    for r, (record, row) in enumerate(zip(RECORDS, cells)):
+        for (kind, width), field, (shown, rendered) in zip(COLUMNS, record, row):
+            expected = cell_text(kind, width, field, r == 0)
+            if shown != expected:
+                sys.exit("row %d: the browser shows %r where the cell is %r" % (r + 1, shown, expected))
+            widths.append((rendered, width))
+    unit = same_units(widths, "table cells")
+
+    driver.get("file://" + os.path.join(work, "page" + suffix + ".html"))
+    lines = driver.execute_script("""
+        const pre = document.querySelector('pre');
+        const text = pre.firstChild;
+        const out = [];
+        let start = 0;
+        for (const line of text.data.split('\\n')) {
+            const range = document.createRange();
+            range.setStart(text, start);
+            range.setEnd(text, start + line.length);
+            out.push([line, range.getBoundingClientRect().width]);
+            start += line.length + 1;
+        }
+        return out;""")
+    shown = [line for line, _ in lines if line]
+    converted = [line.replace("  ", "\u3000") for line in LINES]
+    if shown != converted:
+        sys.exit("the page shows %r, not %r" % (shown, converted))
+    same_units([(w, len(line.encode("cp932"))) for line, w in lines if line] + [(unit, 1)], "page lines")
+    return unit
 
 
 main()

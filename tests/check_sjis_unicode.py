@@ -1,0 +1,87 @@
+#!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
+"""The programs' Shift-JIS to UTF-8 converter against a decoder of its
+own, written here from the steps of the Shift_JIS decoder that today's
+browsers follow, with Python's CP932 codec for the pairs: every one of
+the 65 536 byte pairs and every single byte, each followed by a line
+feed, converted whole and in chunks of 1, 2, 3, 7 and 4096 bytes.
+
+    check_sjis_unicode.py TO_UTF8
+
+Exits with 77, the suite's mark for a skip, where Python lacks CP932.
+"""
+
+import subprocess
+import sys
+
+
+def decode(data):
+    """Shift-JIS as the browsers' decoder reads it."""
+    out = []
+    lead = 0
+    i = 0
+    while i < len(data):
+        b = data[i]
+        i += 1
+        if lead:
+            l, lead = lead, 0
+            point = None
+            if 0x40 <= b <= 0x7E or 0x80 <= b <= 0xFC:
+                pointer = (l - (0x81 if l < 0xA0 else 0xC1)) * 188 + b - (0x40 if b < 0x7F else 0x41)
+                if 8836 <= pointer <= 10715:
+                    point = chr(0xE000 - 8836 + pointer)
+                else:
+                    try:
+                        text = bytes([l, b]).decode("cp932")
+                        point = text if len(text) == 1 else None
+                    except UnicodeDecodeError:
+                        point = None
+            if point is not None:
+                out.append(point)
+                continue
+            if b < 0x80:
+                i -= 1  # an ASCII byte is read again
+            out.append("\ufffd")
+            continue
+        if b <= 0x80:
+            out.append(chr(b))
+        elif 0xA1 <= b <= 0xDF:
+            out.append(chr(0xFF61 - 0xA1 + b))
+        elif 0x81 <= b <= 0x9F or 0xE0 <= b <= 0xFC:
+            lead = b
+        else:
+            out.append("\ufffd")
+    if lead:
+        out.append("\ufffd")
+    return "".join(out).encode("utf-8")
+
+
+def main():
+    try:
+        b"\x82\xa0".decode("cp932")
+    except LookupError:
+        print("skipped: Python has no CP932 codec")
+        sys.exit(77)
+    data = bytearray()
+    for first in range(256):
+        data += bytes([first]) + b"\n"
+        for second in range(256):
+            data += bytes([first, second]) + b"\n"
+    data += b"\x82"  # a lead byte at the very end
+    expected = decode(bytes(data))
+    failed = 0
+    for chunk in [None, 1, 2, 3, 7, 4096]:
+        args = [sys.argv[1]] + ([str(chunk)] if chunk else [])
+        got = subprocess.run(args, input=bytes(data), capture_output=True, check=True).stdout
+        if got != expected:
+            failed = 1
+            at = next(k for k in range(min(len(got), len(expected))) if got[k] != expected[k])
+            print("chunks of %s: differs from byte %d of the UTF-8 on: %r, not %r"
+                  % (chunk or "all", at, got[at:at + 12], expected[at:at + 12]))
+    if not failed:
+        print("every byte pair and single byte as the decoder reads it")
+    sys.exit(failed)
+
+
+if __name__ == "__main__":
+    main()
