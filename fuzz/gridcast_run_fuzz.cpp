@@ -5,7 +5,7 @@
 // input of valid Shift-JIS must give a page of valid Shift-JIS.
 //
 // Input: a byte choosing the read size and one the write capacity, a
-// byte of the column count and the options (-q, -t, -w: bits of the byte
+// byte of the column count and the options (-q, -t, -w, -u: bits of the byte
 // divided by ten), two bytes for each column (type letter and width),
 // a repeat count byte, then bytes that repeated so often make standard
 // input. The top bit of the count byte makes the input valid Shift-JIS;
@@ -19,6 +19,7 @@
 #include "fuzz_support.h"
 #include "gridcast/run.h"
 #include "reference/table_rows.h"
+#include "reference/utf8.h"
 
 namespace {
 
@@ -66,6 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 	std::size_t at = 2;
 	int count = data[at] % 10;
 	ReferenceOptions options = {(data[at] / 10 & 1) != 0, (data[at] / 10 & 2) != 0, (data[at] / 10 & 4) != 0};
+	bool utf8 = (data[at] / 10 & 8) != 0;	// -u
 	at++;
 	std::string parameters;
 	std::vector<ReferenceColumn> columns;
@@ -124,13 +126,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 		args.push_back("-t");
 	if (options.web)
 		args.push_back("-w");
+	if (utf8)
+		args.push_back("-u");
 	args.push_back(parameter_path);
 	std::vector<char *> argv;
 	for (std::string &a : args)
 		argv.push_back(&a[0]);
 	argv.push_back(nullptr);
 	RunStreams streams = {in_fd, out_fd, err_fd, read_size, write_capacity, false};
-	FUZZ_CHECK(run_gridcast(static_cast<int>(args.size()), argv.data(), &streams) == 0);
+	int status = run_gridcast(static_cast<int>(args.size()), argv.data(), &streams);
+	bool any_option = options.spreadsheet || options.heading || options.web || utf8;
+	if (any_option && input.rfind("\xEF\xBB\xBF", 0) == 0) {
+		// UTF-8 fed in by mistake: refused before any output.
+		FUZZ_CHECK(status == 1 && contents(out_fd).empty() && !contents(err_fd).empty());
+		return 0;
+	}
+	FUZZ_CHECK(status == 0);
 	FUZZ_CHECK(contents(err_fd).empty());
 
 	// The page's opening is the cases' to check byte for byte; here it must
@@ -139,8 +150,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 	std::string out = contents(out_fd);
 	FUZZ_CHECK(out.find(table_opening(options)) != std::string::npos);
 	if (options.web)
-		FUZZ_CHECK(out.rfind("<!DOCTYPE html>\r\n", 0) == 0 && out.find("<meta charset=\"Shift_JIS\">") < 1024);
-	FUZZ_CHECK(after_table_opening(out, options) == reference_table_body(columns, input, options));
+		FUZZ_CHECK(out.rfind("<!DOCTYPE html>\r\n", 0) == 0 &&
+			   out.find(utf8 ? "<meta charset=\"utf-8\">" : "<meta charset=\"Shift_JIS\">") < 1024);
+	std::string body = reference_table_body(columns, input, options);
+	FUZZ_CHECK(after_table_opening(out, options) == (utf8 ? reference_utf8(body) : body));
+	if (utf8)
+		return 0;	// the rest holds for Shift-JIS bytes
 	std::string rows = reference_rows(columns, text_stream_bytes(input), options);
 	// Every row is as long as its columns make it, escapes aside.
 	if (!options.web) {

@@ -5,7 +5,7 @@
 // converts as if it were read at once; valid Shift-JIS in gives valid
 // Shift-JIS out.
 //
-// Input: a byte choosing the options (none, -H, -Z, -w, -w -H, -Z -w), one the read size
+// Input: a byte choosing the options (none, -H, -Z, -w, -w -H, -Z -w, each also with -u), one the read size
 // and one the write capacity, a repeat count byte, then bytes that
 // repeated so often make standard input, so that short inputs make long
 // lines too.
@@ -16,6 +16,7 @@
 #include "fuzz_support.h"
 #include "pagecast/run.h"
 #include "reference/text_page.h"
+#include "reference/utf8.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
@@ -31,6 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 	bool half = data[0] % 6 == 1 || data[0] % 6 == 4;
 	bool text = data[0] % 6 == 1 || data[0] % 6 == 2 || data[0] % 6 >= 4;
 	bool web = data[0] % 6 == 3;
+	bool utf8 = data[0] / 6 % 2 == 1;	// -u as well
 	std::size_t read_size = block_size(data[1]);
 	std::size_t write_capacity = block_size(data[2]);
 	std::string input = repeated(data + 4, size - 4, 1 + data[3]);
@@ -41,6 +43,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 	std::vector<std::string> args = {"pagecast"};
 	for (int i = 0; i < 2 && options[i] != nullptr; i++)
 		args.push_back(options[i]);
+	if (utf8)
+		args.push_back("-u");
 	std::vector<char *> argv;
 	for (std::string &a : args)
 		argv.push_back(&a[0]);
@@ -48,17 +52,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 	RunStreams streams = {in_fd, out_fd, err_fd, read_size, write_capacity, false};
 	int status = run_pagecast(static_cast<int>(args.size()), argv.data(), &streams);
 
+	std::string out = contents(out_fd);
+	bool page_for_today = web || utf8 || (options[0] != nullptr && options[1] != nullptr);	// -w is among -w -H, -Z -w
+	if (page_for_today && input.rfind("\xEF\xBB\xBF", 0) == 0) {
+		// UTF-8 fed in by mistake: refused before any output.
+		FUZZ_CHECK(status == 1 && out.empty() && !contents(err_fd).empty());
+		return 0;
+	}
 	FUZZ_CHECK(status == 0);
 	FUZZ_CHECK(contents(err_fd).empty());
-	std::string out = contents(out_fd);
 	std::string option = web ? "-w" : half ? "-H" : text ? "-Z" : "";
 	if (web) {
 		// The page's opening is the cases' to check byte for byte; here it
 		// must name its character set first and end in the <pre>.
 		FUZZ_CHECK(out.find("<pre>\r\n") != std::string::npos && out.rfind("<!DOCTYPE html>\r\n", 0) == 0);
-		FUZZ_CHECK(out.find("<meta charset=\"Shift_JIS\">") < 1024);
+		FUZZ_CHECK(out.find(utf8 ? "<meta charset=\"utf-8\">" : "<meta charset=\"Shift_JIS\">") < 1024);
 	}
-	FUZZ_CHECK((web ? after_pre(out) : out) == reference_text_page(option, input));
+	std::string expected = reference_text_page(option, input);
+	FUZZ_CHECK((web ? after_pre(out) : out) == (utf8 ? reference_utf8(expected) : expected));
+	if (utf8)
+		return 0;	// the rest holds for Shift-JIS bytes
 	if (is_valid_sjis(text_stream_bytes(input)))
 		FUZZ_CHECK(is_valid_sjis(out));
 	return 0;

@@ -4,9 +4,9 @@
 
 #include <cstring>
 
-PageRequest choose_page_mode(int argc, char *argv[], PageMode *mode, bool *utf8, const char **refusal)
+PageRequest choose_page_mode(int argc, char *argv[], PageMode *mode, PageFlags *flags, const char **refusal)
 {
-	*utf8 = false;
+	*flags = {false, false};
 	bool half_width = false;
 	bool full_width = false;
 	bool web = false;
@@ -27,12 +27,13 @@ PageRequest choose_page_mode(int argc, char *argv[], PageMode *mode, bool *utf8,
 		} else if (arg[1] == 'W' || arg[1] == 'w') {
 			web = true;
 		} else if (arg[1] == 'U' || arg[1] == 'u') {
-			*utf8 = true;
+			flags->utf8 = true;
 		} else {
 			*refusal = " PAGECAST  [-{H/Z}] < in-file > out-file \n";
 			return REFUSE_PAGE_ARGUMENTS;
 		}
 	}
+	flags->web = web;
 	*mode = half_width ? HalfWidthText : full_width ? FullWidthText : web ? WebPage : HtmlPage;
 	return CONVERT_PAGE;
 }

@@ -11,6 +11,12 @@ enum PageMode {
 	WebPage,	// -w: the page for today's browsers, its data escaped
 };
 
+// The options of today's pages, whatever the mode.
+struct PageFlags {
+	bool web;	// -w was given, even where -H or -Z makes the output text
+	bool utf8;	// -u: the output in UTF-8
+};
+
 enum PageRequest {
 	CONVERT_PAGE,
 	SHOW_PAGE_HELP,		// --help
@@ -21,8 +27,8 @@ enum PageRequest {
 // Examines every argument, each by its first two characters but for the
 // two words --help and --version; the first that asks for something other
 // than converting, or is refused, decides. Otherwise *mode is chosen: -H
-// wins over -Z, and either writes text, which -w leaves as it is; *utf8
-// says whether -u asks for the output in UTF-8.
-PageRequest choose_page_mode(int argc, char *argv[], PageMode *mode, bool *utf8, const char **refusal);
+// wins over -Z, and either writes text, which -w leaves as it is; *flags
+// says which of -w and -u were given.
+PageRequest choose_page_mode(int argc, char *argv[], PageMode *mode, PageFlags *flags, const char **refusal);
 
 #endif

@@ -57,9 +57,9 @@ int run_pagecast(int argc, char *argv[], const RunStreams *streams)
 	static PageScan scan;
 
 	PageMode mode = HtmlPage;
-	bool utf8 = false;
+	PageFlags flags = {false, false};
 	const char *refusal = nullptr;
-	switch (choose_page_mode(argc, argv, &mode, &utf8, &refusal)) {
+	switch (choose_page_mode(argc, argv, &mode, &flags, &refusal)) {
 	case REFUSE_PAGE_ARGUMENTS:
 		write_message(streams->err_fd, refusal);
 		return 1;
@@ -74,7 +74,7 @@ int run_pagecast(int argc, char *argv[], const RunStreams *streams)
 	// With the options of today's pages a UTF-8 file fed in by mistake is
 	// refused before anything is written; without them it is data, as it
 	// always was.
-	const bool refuse_utf8 = mode == WebPage || utf8;
+	const bool refuse_utf8 = flags.web || flags.utf8;
 	open_text_reader(&in, streams->in_fd);
 	in.read_size = streams->read_size;
 	bool more = read_first_block(&in, refuse_utf8 ? 3 : 1);
@@ -84,7 +84,7 @@ int run_pagecast(int argc, char *argv[], const RunStreams *streams)
 	}
 	open_text_writer(&out, streams->out_fd);
 	out.capacity = streams->write_capacity;
-	out.utf8 = utf8;
+	out.utf8 = flags.utf8;
 	write_page_opening(&out, mode);
 	start_page_scan(&scan, mode, &out);
 	for (; more && !out.failed; more = refill_text_reader(&in))
