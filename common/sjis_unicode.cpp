@@ -47,6 +47,60 @@ std::uint32_t pair_code_point(unsigned char lead, unsigned char trail)
 
 } // namespace
 
+namespace {
+
+// Each pair's UTF-8, its bytes from the lowest up and its length in the
+// top byte, or 0 where the pair is no character: made once from the table
+// of code points, so that a pair goes out as one load and a few stores.
+// A pair's entry is at lead_rows[lead] + trail_columns[trail]; a byte that
+// is no lead, or no second byte, leads into the zeros behind the table.
+constexpr std::size_t NO_PAIR = SJIS_POINTERS;
+std::uint32_t pair_utf8[3 * SJIS_POINTERS];
+std::uint16_t lead_rows[256];
+std::uint16_t trail_columns[256];
+
+std::uint32_t packed_utf8(std::uint32_t c)
+{
+	unsigned char bytes[4] = {0, 0, 0, 0};
+	std::size_t n = put_utf8(c, bytes);
+	return bytes[0] | static_cast<std::uint32_t>(bytes[1]) << 8 | static_cast<std::uint32_t>(bytes[2]) << 16 |
+	       static_cast<std::uint32_t>(n) << 24;
+}
+
+// A character that needs a look of its own: a byte that stands alone, a
+// pair out of the table or one whose second byte is out of range.
+// Returns where the next character begins.
+const unsigned char *put_unusual(const unsigned char *p, const unsigned char *end, unsigned char **o,
+				 unsigned char *held)
+{
+	unsigned char b = *p++;
+	if (!is_sjis_lead_byte(b)) {
+		*o += put_utf8(single_byte(b), *o);
+		return p;
+	}
+	if (p == end) {
+		*held = b;
+		return p;
+	}
+	std::uint32_t c = pair_code_point(b, *p);
+	*o += put_utf8(c != 0 ? c : REPLACEMENT_CHARACTER, *o);
+	return c != 0 || *p >= 0x80 ? p + 1 : p;	// an ASCII second byte out of the table is read again
+}
+
+} // namespace
+
+void prepare_sjis_to_utf8()
+{
+	for (std::size_t i = 0; i < SJIS_POINTERS; i++)
+		pair_utf8[i] = SJIS_PAIR_CODE_POINTS[i] != 0 ? packed_utf8(SJIS_PAIR_CODE_POINTS[i]) : 0;
+	for (unsigned b = 0; b < 256; b++) {
+		unsigned char byte = static_cast<unsigned char>(b);
+		lead_rows[b] = static_cast<std::uint16_t>(is_sjis_lead_byte(byte) ? sjis_pointer(byte, 0x40) : NO_PAIR);
+		std::size_t column = sjis_pointer(0x81, byte);
+		trail_columns[b] = static_cast<std::uint16_t>(column < SJIS_POINTERS ? column : NO_PAIR);
+	}
+}
+
 std::size_t sjis_to_utf8(const unsigned char *from, std::size_t n, unsigned char *held, unsigned char *to)
 {
 	const unsigned char *p = from;
@@ -56,51 +110,45 @@ std::size_t sjis_to_utf8(const unsigned char *from, std::size_t n, unsigned char
 		// The second byte of the pair begun before.
 		std::uint32_t c = pair_code_point(*held, *p);
 		*held = 0;
-		if (c != 0) {
-			o += put_utf8(c, o);
+		o += put_utf8(c != 0 ? c : REPLACEMENT_CHARACTER, o);
+		if (c != 0 || *p >= 0x80)
 			p++;
-		} else {
-			o += put_utf8(REPLACEMENT_CHARACTER, o);
-			if (*p >= 0x80)
-				p++;	// a second byte out of the table goes with its lead; an ASCII one is read again
-		}
 	}
 	while (p < end) {
 		// A stretch of ASCII, a step at a time.
 		unsigned high = high32(p);
-		if (high == 0) {
-			std::memcpy(o, p, STEP);
-			std::size_t k = end - p < static_cast<std::ptrdiff_t>(STEP) ? static_cast<std::size_t>(end - p) : STEP;
-			p += k;
-			o += k;
-			continue;
-		}
-		std::size_t k = lowest_bit(high);
 		std::memcpy(o, p, STEP);
-		if (k >= static_cast<std::size_t>(end - p)) {
-			o += end - p;
+		std::size_t left = static_cast<std::size_t>(end - p);
+		std::size_t k = high == 0 ? STEP : lowest_bit(high);
+		if (k >= left) {
+			o += left;
 			break;
 		}
 		p += k;
 		o += k;
-		unsigned char b = *p++;
-		if (!is_sjis_lead_byte(b)) {
-			o += put_utf8(single_byte(b), o);
-			continue;
-		}
-		if (p == end) {
-			*held = b;
-			break;
-		}
-		std::uint32_t c = pair_code_point(b, *p);
-		if (c != 0) {
-			o += put_utf8(c, o);
-			p++;
-		} else {
-			o += put_utf8(REPLACEMENT_CHARACTER, o);
-			if (*p >= 0x80)
+		// Then the characters of 0x80 or more behind it, one after another.
+		do {
+			unsigned b = *p;
+			if (b >= 0xA1 && b <= 0xDF) {	// half-width katakana, U+FF61 to U+FF9F
+				std::uint32_t c = 0xFF61 - 0xA1 + b;
+				o[0] = 0xEF;
+				o[1] = static_cast<unsigned char>(0x80 | (c >> 6 & 0x3F));
+				o[2] = static_cast<unsigned char>(0x80 | (c & 0x3F));
+				o += 3;
 				p++;
-		}
+				continue;
+			}
+			std::uint32_t entry = pair_utf8[lead_rows[b] + trail_columns[p[1]]];	// p[1] may be the slack's
+			if (entry == 0 || p + 1 == end) {
+				p = put_unusual(p, end, &o, held);
+				continue;
+			}
+			o[0] = static_cast<unsigned char>(entry);
+			o[1] = static_cast<unsigned char>(entry >> 8);
+			o[2] = static_cast<unsigned char>(entry >> 16);	// a third byte of a two-byte one is written over
+			o += entry >> 24;
+			p += 2;
+		} while (p < end && *p >= 0x80);
 	}
 	return static_cast<std::size_t>(o - to);
 }

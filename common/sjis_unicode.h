@@ -36,6 +36,10 @@ constexpr std::size_t utf8_room(std::size_t n)
 	return 3 * n + 3;
 }
 
+// Makes the converter's table of each pair's UTF-8; once, before the
+// first conversion.
+void prepare_sjis_to_utf8();
+
 // Converts n bytes of Shift-JIS to UTF-8 at `to`, which has utf8_room(n)
 // bytes, and returns how many it wrote. *held is a lead byte left from the
 // bytes before, or 0; a lead byte at the end is left there in turn, so a

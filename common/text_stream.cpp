@@ -110,6 +110,12 @@ void flush_text_writer(TextWriter *out)
 	out->used = 0;
 }
 
+void use_utf8_output(TextWriter *out)
+{
+	prepare_sjis_to_utf8();
+	out->utf8 = true;
+}
+
 void end_text_writer(TextWriter *out)
 {
 	flush_text_writer(out);

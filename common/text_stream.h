@@ -94,6 +94,8 @@ inline bool begins_with_utf8_mark(const TextReader *in)
 }
 
 void open_text_writer(TextWriter *out, int fd);
+// Has the writer hand the file UTF-8 (-u).
+void use_utf8_output(TextWriter *out);
 void flush_text_writer(TextWriter *out);
 // Flushes the last block; in UTF-8, a lead byte left at the very end
 // becomes U+FFFD.

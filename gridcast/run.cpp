@@ -187,7 +187,8 @@ int run_gridcast(int argc, char *argv[], const RunStreams *streams)
 		return 1;
 	open_text_writer(&out, streams->out_fd);
 	out.capacity = streams->write_capacity;
-	out.utf8 = options.utf8;
+	if (options.utf8)
+		use_utf8_output(&out);
 	build_row_layout(&table, out.capacity, options.web_page ? WEB_MARKUP : TABLE_MARKUP, options.spreadsheet_fields,
 			 &layout);
 	write_page_opening(&out, &options);

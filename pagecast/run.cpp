@@ -84,7 +84,8 @@ int run_pagecast(int argc, char *argv[], const RunStreams *streams)
 	}
 	open_text_writer(&out, streams->out_fd);
 	out.capacity = streams->write_capacity;
-	out.utf8 = flags.utf8;
+	if (flags.utf8)
+		use_utf8_output(&out);
 	write_page_opening(&out, mode);
 	start_page_scan(&scan, mode, &out);
 	for (; more && !out.failed; more = refill_text_reader(&in))

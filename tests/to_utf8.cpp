@@ -18,6 +18,7 @@
 
 int main(int argc, char *argv[])
 {
+	prepare_sjis_to_utf8();
 	std::string in((std::istreambuf_iterator<char>(std::cin)), std::istreambuf_iterator<char>());
 	std::size_t chunk = argc > 1 ? std::strtoul(argv[1], nullptr, 10) : in.size();
 	if (chunk == 0)
