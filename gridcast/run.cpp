@@ -67,7 +67,7 @@ bool read_shift_jis_start(TextReader *in, const TableOptions *options, const Run
 }
 
 const char HELP[] =
-    "usage: gridcast [-q] [-t] [-w] parm-file < in-file > out-file\n"
+    "usage: gridcast [-q] [-t] [-w] [-u] parm-file < in-file > out-file\n"
     "       gridcast [-q] [-t] --measure < in-file > parm-file\n"
     "Turns comma-separated Shift-JIS records into one HTML table whose cells\n"
     "are as many bytes wide as parm-file says. Options come before parm-file,\n"
@@ -80,6 +80,8 @@ const char HELP[] =
     "  -t         the first record is the heading row\n"
     "  -w         a page for today's browsers: its character set, a style\n"
     "             that shows every cell at its width, and <, > and & escaped\n"
+    "  -u         the output in UTF-8, as a browser reads Shift_JIS; cells are\n"
+    "             still as many Shift-JIS bytes wide\n"
     "  --measure  writes a parameter file that fits the records instead:\n"
     "             each column's type, width and name\n"
     "  --help     this text\n"

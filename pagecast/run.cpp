@@ -37,11 +37,12 @@ const char UTF8_INPUT[] =
     "PAGECAST: the input is UTF-8 (it begins with a byte-order mark); convert it with iconv -f UTF-8 -t CP932\n";
 
 const char HELP[] =
-    "usage: pagecast [-w] [-H|-Z] < in-file > out-file\n"
+    "usage: pagecast [-w] [-u] [-H|-Z] < in-file > out-file\n"
     "Turns Shift-JIS text into an HTML page that keeps its line breaks and its\n"
     "runs of spaces, pairs of ASCII spaces becoming full-width spaces.\n"
     "  -w         the page for today's browsers: its character set, a\n"
     "             fixed-width font, and <, > and & escaped\n"
+    "  -u         the output in UTF-8, as a browser reads Shift_JIS\n"
     "  -H         no page: the lines only, every full-width space as two\n"
     "             ASCII spaces (-H wins over -Z)\n"
     "  -Z         no page: the lines only, spaces as on the page\n"

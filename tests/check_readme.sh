@@ -67,7 +67,10 @@ for name in $known; do
 		! grep -q '>##*</td>' "$dir/export.html" || fail "a cell filled with #"
 		gridcast -q -t -w "$dir/export.prm" <"$examples/export.csv" | cmp - "$dir/export.html" || fail "another page"
 		;;
-	utf-8) cmp "$dir/data.html" "$examples/export.html" || fail "a page other than the export's" ;;
+	utf-8)
+		gridcast -q -t -w -u "$examples/export.prm" <"$examples/export.csv" | cmp - "$dir/data.html" ||
+			fail "a page other than the export's in UTF-8"
+		;;
 	esac
 	echo "recipe $name: as the README says"
 done
