@@ -3,11 +3,12 @@
 // can check what its timed runs wrote. It reads the whole input, as the
 // programs never do, and shares nothing with them but the lead-byte test.
 //
-//   reference gridcast [-q] [-t] [-w] PARM-FILE < in > out
-//   reference pagecast [-H|-Z|-w] < in > out
+//   reference gridcast [-q] [-t] [-w] [-u] PARM-FILE < in > out
+//   reference pagecast [-H|-Z|-w] [-u] < in > out
 //
 // With -w it writes what follows the table's opening tag, or the <pre>,
 // and its line end: the page's head is the cases' to check byte for byte.
+// With -u it writes that in UTF-8.
 // The parameter file is read simply: a type letter and a width a line, as
 // the benchmark writes them.
 
@@ -20,6 +21,7 @@
 
 #include "reference/table_rows.h"
 #include "reference/text_page.h"
+#include "reference/utf8.h"
 
 namespace {
 
@@ -52,19 +54,37 @@ std::string gridcast_page(const std::vector<std::string> &options, const char *p
 	return chosen.web ? body : with_crlf("<HTML><HEAD></HEAD><BODY>\n<table rules=\"all\">\n") + body;
 }
 
+bool has_option(const std::vector<std::string> &options, const char *option)
+{
+	for (const std::string &o : options)
+		if (o == option)
+			return true;
+	return false;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
 	std::string program = argc > 1 ? argv[1] : "";
 	std::vector<std::string> options(argv + (argc > 2 ? 2 : argc), argv + (argc > 2 ? argc - 1 : argc));
-	bool usable = (program == "gridcast" && argc >= 3) || (program == "pagecast" && argc <= 3);
+	bool usable = (program == "gridcast" && argc >= 3) || (program == "pagecast" && argc <= 4);
 	if (!usable) {
-		std::fputs("usage: reference gridcast [-q] [-t] [-w] PARM-FILE | reference pagecast [-H|-Z|-w]\n", stderr);
+		std::fputs("usage: reference gridcast [-q] [-t] [-w] [-u] PARM-FILE | reference pagecast [-H|-Z|-w] [-u]\n",
+			   stderr);
 		return 2;
 	}
 	std::string input((std::istreambuf_iterator<char>(std::cin)), std::istreambuf_iterator<char>());
-	std::string out = program == "gridcast" ? gridcast_page(options, argv[argc - 1], input)
-						: reference_text_page(argc == 3 ? argv[2] : "", input);
+	std::string out;
+	if (program == "gridcast") {
+		out = gridcast_page(options, argv[argc - 1], input);
+	} else {
+		std::vector<std::string> all(argv + 2, argv + argc);
+		std::string mode = has_option(all, "-H") ? "-H" : has_option(all, "-Z") ? "-Z" : has_option(all, "-w") ? "-w" : "";
+		out = reference_text_page(mode, input);
+	}
+	std::vector<std::string> all(argv + 2, argv + argc);
+	if (has_option(all, "-u"))
+		out = reference_utf8(out);
 	return std::fwrite(out.data(), 1, out.size(), stdout) == out.size() && std::fflush(stdout) == 0 ? 0 : 1;
 }

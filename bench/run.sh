@@ -123,10 +123,12 @@ printf 'N8 slip\r\nC10 date\r\nC24 customer\r\nC32 item\r\nN6 quantity\r\nN10 un
 
 # Each case: the program with its options, then the shape of its input.
 cases=("gridcast csv" "gridcast -q csv" "gridcast -w csv" "gridcast csv-short" "gridcast csv-numeric" "gridcast csv-kanji"
-	"gridcast export" "gridcast -q export" "gridcast -w export" "gridcast -q -t -w export")
+	"gridcast export" "gridcast -q export" "gridcast -w export" "gridcast -q -t -w export"
+	"gridcast -u csv" "gridcast -q -t -w -u export")
 for shape in text text-plain text-spaces text-fullwidth; do
 	for mode in "" " -H" " -Z"; do cases+=("pagecast$mode $shape"); done
 done
+cases+=("pagecast -u text" "pagecast -H -u text")
 shapes=(csv csv-short csv-numeric csv-kanji export text text-plain text-spaces text-fullwidth)
 
 # set_command PROGRAM [OPTION] SHAPE: the command line to time, in
