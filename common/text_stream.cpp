@@ -17,49 +17,51 @@ void open_text_reader(TextReader *in, int fd)
 	in->end = 0;
 	in->at_end = false;
 	in->failed = false;
+	in->ahead_count = 0;
+}
+
+bool begins_with_utf8_mark(TextReader *in)
+{
+	while (in->ahead_count < sizeof in->ahead && !in->at_end) {
+		long got = read_file(in->fd, in->ahead + in->ahead_count, sizeof in->ahead - in->ahead_count);
+		if (got <= 0) {
+			in->failed = got < 0;
+			in->at_end = true;
+			break;
+		}
+		in->ahead_count += static_cast<std::size_t>(got);
+	}
+	return in->ahead_count == 3 && in->ahead[0] == 0xEF && in->ahead[1] == 0xBB && in->ahead[2] == 0xBF;
 }
 
 namespace {
 
-// Reads into the block behind its `end` bytes until it holds at least
-// `want` of them or the data ends; false when it holds none.
-bool read_into_block(TextReader *in, std::size_t want)
+// Hands out the bytes read ahead as a block, as many as fit; false where
+// there are none, or the data ends at a Ctrl-Z in front of them.
+bool take_bytes_ahead(TextReader *in)
 {
-	while (!in->at_end && in->end < want) {
-		std::size_t ask = in->read_size < TEXT_BLOCK_SIZE - in->end ? in->read_size : TEXT_BLOCK_SIZE - in->end;
-		long got = read_file(in->fd, in->block + in->end, ask);
-		if (got < 0) {
-			in->failed = true;
-			in->at_end = true;
-			break;
-		}
-		if (got == 0) {
-			in->at_end = true;
-			break;
-		}
-		std::size_t n = static_cast<std::size_t>(got);
-		const void *eof = std::memchr(in->block + in->end, CTRL_Z, n);
-		if (eof != nullptr) {
-			n = static_cast<std::size_t>(static_cast<const unsigned char *>(eof) - (in->block + in->end));
-			in->at_end = true;
-		}
-		in->end += n;
+	std::size_t n = in->ahead_count < TEXT_BLOCK_SIZE ? in->ahead_count : TEXT_BLOCK_SIZE;
+	std::memcpy(in->block, in->ahead, n);
+	std::memmove(in->ahead, in->ahead + n, in->ahead_count - n);
+	in->ahead_count -= n;
+	const void *eof = std::memchr(in->block, CTRL_Z, n);
+	if (eof != nullptr) {
+		n = static_cast<std::size_t>(static_cast<const unsigned char *>(eof) - in->block);
+		in->at_end = true;
+		in->ahead_count = 0;
 	}
-	in->block[in->end] = STOP_BYTE;
-	return in->end > 0;
+	in->end = n;
+	in->block[n] = STOP_BYTE;
+	return n > 0;
 }
 
 } // namespace
 
-bool read_first_block(TextReader *in, std::size_t n)
-{
-	in->end = 0;
-	return read_into_block(in, n);
-}
-
 bool refill_text_reader(TextReader *in)
 {
 	in->end = 0;
+	if (in->ahead_count > 0)
+		return take_bytes_ahead(in);
 	while (!in->at_end) {
 		long got = read_file(in->fd, in->block, in->read_size);
 		if (got < 0) {

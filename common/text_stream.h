@@ -48,6 +48,8 @@ struct TextReader {
 	std::size_t end;	// bytes in block; block[end] is the stop byte
 	bool at_end;		// nothing more will be read from fd
 	bool failed;		// the data ended in a read error
+	unsigned char ahead[3];	// bytes looked at before the first block, which it begins with
+	std::size_t ahead_count;
 };
 
 // With `utf8` (-u) the writer takes Shift-JIS as every scanner writes it
@@ -81,17 +83,11 @@ void open_text_reader(TextReader *in, int fd);
 // byte behind it. Returns false when the data has ended: at the end of the
 // file, a Ctrl-Z or a read error.
 bool refill_text_reader(TextReader *in);
-// Reads the first block, as refill_text_reader does, but with at least n
-// bytes in it (n at most TEXT_BLOCK_SIZE) where the data has them, so
-// that its start can be looked at whatever the read size.
-bool read_first_block(TextReader *in, std::size_t n);
-
-// The UTF-8 byte-order mark, which a UTF-8 file fed in by mistake begins
-// with (Excel's "CSV UTF-8").
-inline bool begins_with_utf8_mark(const TextReader *in)
-{
-	return in->end >= 3 && in->block[0] == 0xEF && in->block[1] == 0xBB && in->block[2] == 0xBF;
-}
+// Whether the input begins with the UTF-8 byte-order mark, which a UTF-8
+// file fed in by mistake does (Excel's "CSV UTF-8"). Reads its first
+// bytes, whatever the read size and the block, before the first block,
+// which then hands them out first.
+bool begins_with_utf8_mark(TextReader *in);
 
 void open_text_writer(TextWriter *out, int fd);
 // Has the writer hand the file UTF-8 (-u).

@@ -52,13 +52,12 @@ const char UTF8_INPUT[] =
 
 // With the options of spreadsheets and today's pages a UTF-8 file fed in
 // by mistake is refused before anything is written; without them it is
-// data, as it always was. Reads the first block; false after the message.
-bool read_shift_jis_start(TextReader *in, const TableOptions *options, const RunStreams *streams, bool *more)
+// data, as it always was. Opens the reader; false after the message.
+bool open_shift_jis_input(TextReader *in, const TableOptions *options, const RunStreams *streams)
 {
 	const bool refuse_utf8 = options->spreadsheet_fields || options->heading || options->web_page || options->utf8;
 	open_text_reader(in, streams->in_fd);
 	in->read_size = streams->read_size;
-	*more = read_first_block(in, refuse_utf8 ? 3 : 1);
 	if (refuse_utf8 && begins_with_utf8_mark(in)) {
 		write_message(streams->err_fd, UTF8_INPUT);
 		return false;
@@ -137,13 +136,12 @@ int measure_columns(const TableOptions *options, const RunStreams *streams)
 	static TextWriter out;
 	static ColumnMeasure measure;
 
-	bool more;
-	if (!read_shift_jis_start(&in, options, streams, &more))
+	if (!open_shift_jis_input(&in, options, streams))
 		return 1;
 	open_text_writer(&out, streams->out_fd);	// the parameter file stays in Shift-JIS
 	out.capacity = streams->write_capacity;
 	start_column_measure(&measure, options->spreadsheet_fields, options->heading);
-	for (; more; more = refill_text_reader(&in))
+	while (refill_text_reader(&in))
 		measure_block(&measure, in.block, in.block + in.end);
 	finish_column_measure(&measure);
 	if (!in.failed) {
@@ -184,8 +182,7 @@ int run_gridcast(int argc, char *argv[], const RunStreams *streams)
 	if (!load_parameter_file(argv[file_arg], streams->read_size, &table, err_fd))
 		return 1;
 
-	bool more;
-	if (!read_shift_jis_start(&in, &options, streams, &more))
+	if (!open_shift_jis_input(&in, &options, streams))
 		return 1;
 	open_text_writer(&out, streams->out_fd);
 	out.capacity = streams->write_capacity;
@@ -195,7 +192,7 @@ int run_gridcast(int argc, char *argv[], const RunStreams *streams)
 			 &layout);
 	write_page_opening(&out, &options);
 	start_table_scan(&scan, &layout, &options, &out);
-	for (; more && !out.failed; more = refill_text_reader(&in))
+	while (!out.failed && refill_text_reader(&in))
 		scan_table_block(&scan, in.block, in.block + in.end);
 	finish_table_scan(&scan);
 	if (!in.failed)

@@ -78,7 +78,6 @@ int run_pagecast(int argc, char *argv[], const RunStreams *streams)
 	const bool refuse_utf8 = flags.web || flags.utf8;
 	open_text_reader(&in, streams->in_fd);
 	in.read_size = streams->read_size;
-	bool more = read_first_block(&in, refuse_utf8 ? 3 : 1);
 	if (refuse_utf8 && begins_with_utf8_mark(&in)) {
 		write_message(streams->err_fd, UTF8_INPUT);
 		return 1;
@@ -89,7 +88,7 @@ int run_pagecast(int argc, char *argv[], const RunStreams *streams)
 		use_utf8_output(&out);
 	write_page_opening(&out, mode);
 	start_page_scan(&scan, mode, &out);
-	for (; more && !out.failed; more = refill_text_reader(&in))
+	while (!out.failed && refill_text_reader(&in))
 		scan_page_block(&scan, in.block, in.block + in.end);
 	finish_page_scan(&scan);
 	if (!in.failed)

@@ -115,6 +115,7 @@ TEST(ColumnMeasure, RandomTablesComeOutWhole)
 				std::string field;
 				for (const std::string &u : fields[c].units)
 					field += u;
+				ASSERT_LT(c, m.columns.size()) << "a field behind the measured columns";
 				const ReferenceColumn &column = m.columns[c];
 				if (column.kind == 'N' && !(first && heading)) {
 					std::string cell = numeric_cell(fields[c], column.width, true);
