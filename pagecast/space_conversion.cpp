@@ -125,7 +125,7 @@ const unsigned char *take_second_byte(PageScan *scan, const unsigned char *p, co
 struct Pass {
 	PageScan *scan;
 	TextWriter *out;
-	unsigned char *limit;		// the block's capacity: a step begins below it
+	const unsigned char *limit;	// the block's capacity: a step begins below it
 	const unsigned char *first;	// a character begins here; nothing before it is looked at
 	const unsigned char *end;
 	bool html;			// a line begins with "<br>"
@@ -147,7 +147,7 @@ struct PassAt {
 Pass start_pass(PageScan *scan, const unsigned char *p, const unsigned char *end, bool html, bool escaped)
 {
 	TextWriter *out = scan->out;
-	return {scan, out, out->block + out->capacity, p, end, html, escaped};
+	return {scan, out, room_end(out), p, end, html, escaped};
 }
 
 // Before a step: flushes when the block is at or past its capacity,
@@ -157,9 +157,9 @@ Pass start_pass(PageScan *scan, const unsigned char *p, const unsigned char *end
 	if (at.o < pass.limit)
 		return at;
 	std::size_t back = ends_in_open_lead(pass.first, at.p) ? 1 : 0;
-	pass.out->used = static_cast<std::size_t>(at.o - back - pass.out->block);
+	commit_written(pass.out, at.o - back);
 	flush_text_writer(pass.out);
-	return {at.p - back, pass.out->block};
+	return {at.p - back, room_for(pass.out, 0)};
 }
 
 // After the last step: the output pointer goes back into the writer, and
@@ -167,8 +167,8 @@ Pass start_pass(PageScan *scan, const unsigned char *p, const unsigned char *end
 // calls find it within. Returns where the scan goes on.
 const unsigned char *end_pass(Pass pass, PassAt at)
 {
-	pass.out->used = static_cast<std::size_t>(at.o - pass.out->block);
-	if (pass.out->used > pass.out->capacity)
+	commit_written(pass.out, at.o);
+	if (at.o > room_end(pass.out))
 		flush_text_writer(pass.out);
 	return at.p;
 }
@@ -295,7 +295,7 @@ PassAt stop_at_block_end(Pass pass, PassAt at, bool line_ended)
 const unsigned char *to_half_width_spaces(PageScan *scan, const unsigned char *p, const unsigned char *end)
 {
 	const Pass pass = start_pass(scan, p, end, false, false);
-	PassAt at = {p, pass.out->block + pass.out->used};
+	PassAt at = {p, room_for(pass.out, 0)};
 	for (;;) {
 		at = next_byte_to_look_at(pass, at, CR, FULL_WIDTH_SPACE_TRAIL, FULL_WIDTH_SPACE_TRAIL);
 		unsigned char b = *at.p;
@@ -342,7 +342,7 @@ const unsigned char *full_width_pass(PageScan *scan, const unsigned char *p, con
 	constexpr unsigned char low = escaped ? '&' : SPACE;
 	constexpr unsigned char also = escaped ? '<' : SPACE;
 	constexpr unsigned char too = escaped ? '>' : SPACE;
-	PassAt at = {p, pass.out->block + pass.out->used};
+	PassAt at = {p, room_for(pass.out, 0)};
 	if (scan->pending_space) {
 		scan->pending_space = false;
 		at = continue_run(pass, at);
