@@ -184,8 +184,8 @@ struct CellFill {
 // not. The structural cursor stands at the line's start, and goes on to
 // the next line's. A narrow row has character cells only, none wider
 // than a step, so its loop leaves out what they never need; `spreadsheet`
-// is -q.
-template <bool narrow, bool spreadsheet>
+// is -q, and `hidden` says that the row has hidden cells.
+template <bool narrow, bool spreadsheet, bool hidden>
 [[gnu::always_inline]] inline std::size_t take_simple_line(const RowLayout *layout, const BlockMarks *marks,
 							  const unsigned char *block, std::size_t at,
 							  unsigned char *__restrict__ row,
@@ -222,7 +222,7 @@ template <bool narrow, bool spreadsheet>
 		const std::size_t width = place->width;
 		e = take_structural(&structurals);
 		unsigned char b = block[e];
-		if (spreadsheet && place->kind == HIDDEN_CELL) {
+		if (hidden && place->kind == HIDDEN_CELL) {
 			// The field is passed over, quotes and all.
 			CellFill none = {cell, 0, 0};
 			if (b == QUOTE && (e != s || !put_spreadsheet_field(&none, marks, block, s, &e, &structurals)))
@@ -319,7 +319,7 @@ unsigned char *escape_row_cells(TextWriter *out, const RowLayout *layout, unsign
 }
 
 // The loop for one kind of row.
-template <bool narrow, bool spreadsheet>
+template <bool narrow, bool spreadsheet, bool hidden>
 std::size_t take_lines(RowOutput *output, const BlockMarks *marks, const unsigned char *block, std::size_t at)
 {
 	const RowLayout *layout = output->layout;
@@ -336,8 +336,8 @@ std::size_t take_lines(RowOutput *output, const BlockMarks *marks, const unsigne
 			commit_written(out, row);
 			row = room_for(out, length);
 		}
-		std::size_t e = take_simple_line<narrow, spreadsheet>(layout, marks, block, at, row, row_template,
-								      &structurals);
+		std::size_t e = take_simple_line<narrow, spreadsheet, hidden>(layout, marks, block, at, row,
+									      row_template, &structurals);
 		if (e == NOT_SIMPLE)
 			break;
 		if (web && any_marked(marks->escapes, at, e - 1))
@@ -359,9 +359,11 @@ std::size_t take_lines(RowOutput *output, const BlockMarks *marks, const unsigne
 std::size_t take_simple_lines(RowOutput *row, const BlockMarks *marks, const unsigned char *block, std::size_t at)
 {
 	const RowLayout *layout = row->layout;
+	if (layout->hidden)	// -q only, and never narrow
+		return take_lines<false, true, true>(row, marks, block, at);
 	if (layout->numbers == GROUP_PLAIN_NUMBERS)
-		return layout->narrow ? take_lines<true, true>(row, marks, block, at)
-				      : take_lines<false, true>(row, marks, block, at);
-	return layout->narrow ? take_lines<true, false>(row, marks, block, at)
-			      : take_lines<false, false>(row, marks, block, at);
+		return layout->narrow ? take_lines<true, true, false>(row, marks, block, at)
+				      : take_lines<false, true, false>(row, marks, block, at);
+	return layout->narrow ? take_lines<true, false, false>(row, marks, block, at)
+			      : take_lines<false, false, false>(row, marks, block, at);
 }

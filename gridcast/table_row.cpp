@@ -84,6 +84,9 @@ void build_row_layout(const ColumnTable *table, std::size_t block_capacity, RowM
 	layout->length = at + length_of(ROW_CLOSING);
 	layout->whole = layout->length <= block_capacity;
 	layout->narrow = cells > 0 && layout->cells[0].offset <= 2 * STEP;
+	layout->hidden = false;
+	for (int i = 0; i < cells; i++)
+		layout->hidden |= layout->cells[i].kind == HIDDEN_CELL;
 	for (int i = 0; i < cells; i++) {
 		std::size_t next = i + 1 < cells ? layout->cells[i + 1].offset : layout->length;
 		layout->narrow &= layout->cells[i].kind == CHARACTER_CELL && next - layout->cells[i].offset <= STEP;

@@ -83,6 +83,7 @@ struct RowLayout {
 	bool whole;				// the row fits a block, and its templates are in rows[]
 	bool narrow;				// character cells only, each close enough to the next
 						// that STEP bytes behind its field reach it
+	bool hidden;				// -q: some cell is hidden
 	unsigned char rows[3][TEXT_BLOCK_SIZE + WRITE_SLACK];	// each template, when whole
 };
 
