@@ -123,15 +123,54 @@ struct CellFill {
 	return *e == q + 1 ? q : NOT_SIMPLE;
 }
 
-// The cell of the numeric field of n bytes at `from` in the block: the number text
-// right-aligned, or the '#' fill. False where the loop leaves the field to
-// the machine: more than STEP bytes behind the sign, or a minus sign other
-// than one in front, which the sign rule takes in ways of its own.
+// The number text right-aligned in the cell, or the '#' fill.
+[[gnu::always_inline]] inline void write_number(unsigned char sign, const unsigned char *text, std::size_t n,
+						std::size_t places, bool double_byte, unsigned char *cell,
+						std::size_t width)
+{
+	std::size_t length = number_length(n, places);
+	if (number_fits(length, width)) {
+		group_thousands(sign, text, n, places, double_byte, cell + width - length);
+	} else {
+		for (std::size_t k = 0; k < width; k += STEP)
+			std::memcpy(cell + k, HASHES, STEP);
+	}
+}
+
+// The cell of a numeric field of n bytes at `from` in the block, behind
+// its sign, that holds more than digits and points, by the table's rule:
+// every character in front of the first point is a place, and an exponent
+// letter leaves them without commas. False where it holds a minus sign,
+// which the sign rule takes in ways of its own. Kept out of the loop,
+// where most figures need none of it.
+[[gnu::noinline]] bool put_unusual_number(const BlockMarks *marks, const unsigned char *block, std::size_t from,
+					  std::size_t n, unsigned char sign, unsigned char *cell, std::size_t width)
+{
+	const unsigned char *text = block + from;
+	const unsigned wanted = static_cast<unsigned>((std::uint64_t{1} << n) - 1);	// n is at most STEP
+	if ((equal32(text, '-') & wanted) != 0)
+		return false;
+	const unsigned leads = static_cast<unsigned>(marks_of_step(marks->begins, from)) & wanted;
+	const unsigned characters = wanted & ~(leads << 1);	// each character's first byte
+	const unsigned points = equal32(text, '.') & characters;
+	const unsigned integer = points != 0 ? (points & (0u - points)) - 1 : wanted;
+	const unsigned exponent = (equal32(text, 'e') | equal32(text, 'E')) & characters;
+	std::size_t places = exponent != 0 ? 0 : static_cast<std::size_t>(__builtin_popcount(characters & integer));
+	write_number(sign, text, n, places, leads != 0, cell, width);
+	return true;
+}
+
+// The cell of the numeric field of n bytes at `from` in the block: the
+// number text right-aligned, or the '#' fill. False where the loop leaves
+// the field to the machine: more than STEP bytes behind the sign, or a
+// minus sign other than one in front.
 [[gnu::always_inline]] inline bool put_number(const BlockMarks *marks, const unsigned char *block, std::size_t from,
 					      std::size_t n, NumberRule rule, unsigned char *cell, std::size_t width)
 {
+	// The byte at `from` is the field's first, or the structural byte that
+	// ends an empty field, which is never a minus sign.
 	unsigned char sign = ' ';
-	if (n > 0 && block[from] == '-') {
+	if (block[from] == '-') {
 		sign = '-';
 		from++;
 		n--;
@@ -139,43 +178,30 @@ struct CellFill {
 	const unsigned char *text = block + from;
 	if (n > STEP)
 		return false;
-	const unsigned wanted = n == STEP ? ~0u : (1u << n) - 1;
+	const unsigned wanted = static_cast<unsigned>((std::uint64_t{1} << n) - 1);	// n is at most STEP
 	const unsigned digits = range32(text, '0', '9') & wanted;
-	unsigned points = equal32(text, '.') & wanted;
-	unsigned leads = 0;
-	std::size_t places;
-	if ((digits | points) == wanted) {
-		// Digits and points, as most figures are: the places are the
-		// digits in front of the first point, but that with -q only a
-		// plain number, one point at most, between digits, has commas.
-		places = points != 0 ? lowest_bit(points) : n;
-		if (rule == GROUP_PLAIN_NUMBERS &&
-		    (n == 0 || (points & (points - 1)) != 0 || (digits & 1) == 0 || (digits >> (n - 1) & 1) == 0))
-			places = 0;
-	} else if ((equal32(text, '-') & wanted) != 0) {
-		return false;
-	} else if (rule == GROUP_PLAIN_NUMBERS) {
-		places = 0;	// no plain number: shown as it stands
-	} else {
-		// Every character in front of the first point is a place, and an
-		// exponent letter leaves them without commas. A second byte means
-		// nothing of its own.
-		leads = static_cast<unsigned>(marks_of_step(marks->begins, from)) & wanted;
-		const unsigned characters = wanted & ~(leads << 1);
-		points &= characters;
-		unsigned integer = points != 0 ? (points & (0u - points)) - 1 : wanted;
-		unsigned exponent = (equal32(text, 'e') | equal32(text, 'E')) & characters;
-		places = exponent != 0 ? 0
-			 : leads == 0  ? (points != 0 ? lowest_bit(points) : n)
-				       : static_cast<std::size_t>(__builtin_popcount(characters & integer));
+	const unsigned points = equal32(text, '.') & wanted;
+	if (__builtin_expect((digits | points) != wanted, 0)) {
+		if (rule == GROUP_EVERY_FIELD)
+			return put_unusual_number(marks, block, from, n, sign, cell, width);
+		// With -q no plain number: shown as it stands, but for a minus
+		// sign inside.
+		if ((equal32(text, '-') & wanted) != 0)
+			return false;
+		write_number(sign, text, n, 0, false, cell, width);
+		return true;
 	}
-	std::size_t length = number_length(n, places);
-	if (number_fits(length, width)) {
-		group_thousands(sign, text, n, places, leads != 0, cell + width - length);
-	} else {
-		for (std::size_t k = 0; k < width; k += STEP)
-			std::memcpy(cell + k, HASHES, STEP);
+	// Digits and points, as most figures are: the places are the digits in
+	// front of the first point, but that with -q only a plain number, one
+	// point at most, between digits, has commas.
+	std::size_t places = points != 0 ? lowest_bit(points) : n;
+	if (rule == GROUP_PLAIN_NUMBERS) {
+		// A second point, or one first or last, makes no plain number;
+		// with no byte at all there are no places either.
+		const unsigned ends = 1u | (wanted ^ (wanted >> 1));
+		places = ((points & (points - 1)) | (points & ends)) != 0 ? 0 : places;
 	}
+	write_number(sign, text, n, places, false, cell, width);
 	return true;
 }
 
@@ -255,7 +281,7 @@ template <bool narrow, bool spreadsheet, bool hidden>
 		} else {
 			std::size_t from = s;
 			std::size_t until = e;
-			if (b == QUOTE) {
+			if (__builtin_expect(b == QUOTE, 0)) {
 				if (!spreadsheet) {
 					// Double quotes are data in a numeric field.
 					do
