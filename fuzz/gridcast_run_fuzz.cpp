@@ -5,8 +5,8 @@
 // input of valid Shift-JIS must give a page of valid Shift-JIS.
 //
 // Input: a byte choosing the read size and one the write capacity, a
-// byte of the column count and the options (-q, -t, -w, -u: bits of the byte
-// divided by ten), two bytes for each column (type letter and width),
+// byte of the column count and the options (-q, -t, -w, -u and a run of
+// --measure on the same input: bits of the byte divided by ten), two bytes for each column (type letter and width),
 // a repeat count byte, then bytes that repeated so often make standard
 // input. The top bit of the count byte makes the input valid Shift-JIS;
 // the next one reads the bytes as pieces of records instead, fields the
@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "fuzz_support.h"
+#include "gridcast/column_table.h"
 #include "gridcast/run.h"
 #include "reference/table_rows.h"
 #include "reference/utf8.h"
@@ -51,6 +52,69 @@ std::string record_pieces(const std::uint8_t *data, std::size_t n)
 	return input;
 }
 
+// The fields of a line split as --measure splits them without -q: as a
+// character column does, double quotes grouping commas.
+std::vector<ReferenceField> toggled_fields(const std::string &line)
+{
+	std::vector<ReferenceField> fields;
+	for (std::size_t at = 0; at < line.size();)
+		fields.push_back(toggled_field(line, at));
+	return fields;
+}
+
+// --measure on the same input: a column for each field, and every field,
+// the heading's too, whole in its measured cell; a number never filled
+// with '#'.
+void check_measure(const std::string &input, ReferenceOptions options, RunStreams streams)
+{
+	set_contents(streams.in_fd, input);
+	set_contents(streams.out_fd, "");
+	set_contents(streams.err_fd, "");
+	std::vector<std::string> args = {"gridcast"};
+	if (options.spreadsheet)
+		args.push_back("-q");
+	if (options.heading)
+		args.push_back("-t");
+	args.push_back("--measure");
+	std::vector<char *> argv;
+	for (std::string &a : args)
+		argv.push_back(&a[0]);
+	argv.push_back(nullptr);
+	FUZZ_CHECK(run_gridcast(static_cast<int>(args.size()), argv.data(), &streams) == 0);
+	std::vector<ReferenceColumn> measured;
+	std::string file = contents(streams.out_fd);
+	for (std::size_t at = 0, lf; (lf = file.find('\n', at)) != std::string::npos; at = lf + 1) {
+		FUZZ_CHECK(file[at] == 'C' || file[at] == 'N');
+		measured.push_back({file[at], std::stoul(file.substr(at + 1, lf - at))});
+	}
+	std::string text = text_stream_bytes(input);
+	bool heading = options.heading;
+	for (std::size_t at = 0; at < text.size(); heading = false) {
+		std::vector<ReferenceField> fields;
+		if (options.spreadsheet) {
+			fields = spreadsheet_record(text, at);
+		} else {
+			std::size_t lf = text.find('\n', at);
+			std::size_t end = lf == std::string::npos ? text.size() : lf;
+			std::string line = text.substr(at, end - at);
+			fields = toggled_fields(line.substr(0, line.find('\0')));
+			at = end + 1;
+		}
+		for (std::size_t c = 0; c < fields.size() && c < MAX_COLUMNS; c++) {
+			FUZZ_CHECK(c < measured.size());
+			std::string field;
+			for (const std::string &u : fields[c].units)
+				field += u;
+			if (measured[c].kind == 'N' && !heading) {
+				std::string cell = numeric_cell(fields[c], measured[c].width, options.spreadsheet);
+				FUZZ_CHECK(field.empty() || cell.find_first_not_of('#') != std::string::npos);
+			} else if (field.size() <= MAX_WIDTH) {
+				FUZZ_CHECK(character_cell(fields[c], measured[c].width).compare(0, field.size(), field) == 0);
+			}
+		}
+	}
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
@@ -68,6 +132,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 	int count = data[at] % 10;
 	ReferenceOptions options = {(data[at] / 10 & 1) != 0, (data[at] / 10 & 2) != 0, (data[at] / 10 & 4) != 0};
 	bool utf8 = (data[at] / 10 & 8) != 0;	// -u
+	bool measure = (data[at] / 10 & 16) != 0;	// --measure on the same input too
 	at++;
 	std::string parameters;
 	std::vector<ReferenceColumn> columns;
@@ -154,6 +219,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 			   out.find(utf8 ? "<meta charset=\"utf-8\">" : "<meta charset=\"Shift_JIS\">") < 1024);
 	std::string body = reference_table_body(columns, input, options);
 	FUZZ_CHECK(after_table_opening(out, options) == (utf8 ? reference_utf8(body) : body));
+	if (measure)
+		check_measure(input, options, streams);
 	if (utf8)
 		return 0;	// the rest holds for Shift-JIS bytes
 	std::string rows = reference_rows(columns, text_stream_bytes(input), options);

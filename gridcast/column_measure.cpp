@@ -111,17 +111,21 @@ void finish_field(ColumnMeasure *m)
 	const int c = m->column;
 	if (c >= m->columns)
 		m->columns = c + 1;
+	// A lead byte that ends the field stands alone, and a cell keeps it
+	// only where it has a byte of room behind it: the cut makes a blank
+	// of a lead byte at its end.
+	const std::size_t needed = m->length + (m->second_byte_next ? 1 : 0);
 	if (m->heading) {
 		// A name ends on a whole character.
 		std::size_t n = m->name_lengths[c];
 		if (n > 0 && ends_in_open_lead(m->names[c], m->names[c] + n))
 			m->name_lengths[c] = n - 1;
-		if (m->length > m->heading_widths[c])
-			m->heading_widths[c] = m->length;
+		if (needed > m->heading_widths[c])
+			m->heading_widths[c] = needed;
 		return;
 	}
-	if (m->length > m->text_widths[c])
-		m->text_widths[c] = m->length;
+	if (needed > m->text_widths[c])
+		m->text_widths[c] = needed;
 	if (m->length == 0 || !m->figures_only[c])
 		return;
 	m->figures_only[c] = m->figure.digits && m->figure.only_marks && !m->second_byte_next;
@@ -332,7 +336,8 @@ void measure_block(ColumnMeasure *m, const unsigned char *p, const unsigned char
 			count_second_byte(m, b);
 			continue;
 		}
-		m->second_byte_next = false;	// before a line feed a lead byte stands alone
+		const bool lead_alone = m->second_byte_next;	// before a line feed a lead byte stands alone
+		m->second_byte_next = false;
 		if (m->field == QUOTE_WAITS) {
 			if (b == QUOTE) {
 				m->field = INSIDE_QUOTES;
@@ -346,6 +351,7 @@ void measure_block(ColumnMeasure *m, const unsigned char *p, const unsigned char
 				count_byte(m, ' ');	// a line of a multi-line cell ends
 				continue;
 			}
+			m->second_byte_next = lead_alone;	// it ends the record's last field
 			end_record(m);
 			continue;
 		}
