@@ -42,24 +42,19 @@ std::vector<ReferenceColumn> read_columns(const char *path, bool hidden)
 	return columns;
 }
 
-std::string gridcast_page(const std::vector<std::string> &options, const char *parameters, const std::string &input)
-{
-	ReferenceOptions chosen = {false, false, false};
-	for (const std::string &o : options) {
-		chosen.spreadsheet |= o == "-q";
-		chosen.heading |= o == "-t";
-		chosen.web |= o == "-w";
-	}
-	std::string body = reference_table_body(read_columns(parameters, chosen.spreadsheet), input, chosen);
-	return chosen.web ? body : with_crlf("<HTML><HEAD></HEAD><BODY>\n<table rules=\"all\">\n") + body;
-}
-
 bool has_option(const std::vector<std::string> &options, const char *option)
 {
 	for (const std::string &o : options)
 		if (o == option)
 			return true;
 	return false;
+}
+
+std::string gridcast_page(const std::vector<std::string> &options, const char *parameters, const std::string &input)
+{
+	ReferenceOptions chosen = {has_option(options, "-q"), has_option(options, "-t"), has_option(options, "-w")};
+	std::string body = reference_table_body(read_columns(parameters, chosen.spreadsheet), input, chosen);
+	return chosen.web ? body : with_crlf("<HTML><HEAD></HEAD><BODY>\n<table rules=\"all\">\n") + body;
 }
 
 } // namespace
@@ -75,15 +70,14 @@ int main(int argc, char *argv[])
 		return 2;
 	}
 	std::string input((std::istreambuf_iterator<char>(std::cin)), std::istreambuf_iterator<char>());
+	std::vector<std::string> all(argv + 2, argv + argc);	// every option, of either program
 	std::string out;
 	if (program == "gridcast") {
 		out = gridcast_page(options, argv[argc - 1], input);
 	} else {
-		std::vector<std::string> all(argv + 2, argv + argc);
 		std::string mode = has_option(all, "-H") ? "-H" : has_option(all, "-Z") ? "-Z" : has_option(all, "-w") ? "-w" : "";
 		out = reference_text_page(mode, input);
 	}
-	std::vector<std::string> all(argv + 2, argv + argc);
 	if (has_option(all, "-u"))
 		out = reference_utf8(out);
 	return std::fwrite(out.data(), 1, out.size(), stdout) == out.size() && std::fflush(stdout) == 0 ? 0 : 1;

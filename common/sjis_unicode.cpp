@@ -67,9 +67,20 @@ std::uint32_t packed_utf8(std::uint32_t c)
 	       static_cast<std::uint32_t>(n) << 24;
 }
 
+// A lead byte and the byte at p after it: their character, or U+FFFD.
+// Returns where the next character begins: behind the second byte, but
+// at it where an ASCII byte makes no pair, as it is read again.
+const unsigned char *put_pair(unsigned char lead, const unsigned char *p, unsigned char **o)
+{
+	std::uint32_t c = pair_code_point(lead, *p);
+	*o += put_utf8(c != 0 ? c : REPLACEMENT_CHARACTER, *o);
+	return c != 0 || *p >= 0x80 ? p + 1 : p;
+}
+
 // A character that needs a look of its own: a byte that stands alone, a
-// pair out of the table or one whose second byte is out of range.
-// Returns where the next character begins.
+// pair out of the table or one whose second byte is out of range, or a
+// lead byte at the end, which waits in *held. Returns where the next
+// character begins.
 const unsigned char *put_unusual(const unsigned char *p, const unsigned char *end, unsigned char **o,
 				 unsigned char *held)
 {
@@ -82,9 +93,7 @@ const unsigned char *put_unusual(const unsigned char *p, const unsigned char *en
 		*held = b;
 		return p;
 	}
-	std::uint32_t c = pair_code_point(b, *p);
-	*o += put_utf8(c != 0 ? c : REPLACEMENT_CHARACTER, *o);
-	return c != 0 || *p >= 0x80 ? p + 1 : p;	// an ASCII second byte out of the table is read again
+	return put_pair(b, p, o);
 }
 
 } // namespace
@@ -107,12 +116,8 @@ std::size_t sjis_to_utf8(const unsigned char *from, std::size_t n, unsigned char
 	const unsigned char *end = from + n;
 	unsigned char *o = to;
 	if (*held != 0 && p < end) {
-		// The second byte of the pair begun before.
-		std::uint32_t c = pair_code_point(*held, *p);
+		p = put_pair(*held, p, &o);	// the second byte of the pair begun before
 		*held = 0;
-		o += put_utf8(c != 0 ? c : REPLACEMENT_CHARACTER, o);
-		if (c != 0 || *p >= 0x80)
-			p++;
 	}
 	while (p < end) {
 		// A stretch of ASCII, a step at a time.

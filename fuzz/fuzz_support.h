@@ -116,6 +116,17 @@ inline void make_valid_sjis(std::string &s)
 	}
 }
 
+// Runs a program's run procedure (run_gridcast, run_pagecast) with the
+// arguments on the streams; returns its exit status.
+template <typename Run> int run_with(Run run, std::vector<std::string> args, const RunStreams *streams)
+{
+	std::vector<char *> argv;
+	for (std::string &a : args)
+		argv.push_back(&a[0]);
+	argv.push_back(nullptr);
+	return run(static_cast<int>(args.size()), argv.data(), streams);
+}
+
 inline const unsigned char *bytes(const std::string &s)
 {
 	return reinterpret_cast<const unsigned char *>(s.data());

@@ -76,11 +76,7 @@ void check_measure(const std::string &input, ReferenceOptions options, RunStream
 	if (options.heading)
 		args.push_back("-t");
 	args.push_back("--measure");
-	std::vector<char *> argv;
-	for (std::string &a : args)
-		argv.push_back(&a[0]);
-	argv.push_back(nullptr);
-	FUZZ_CHECK(run_gridcast(static_cast<int>(args.size()), argv.data(), &streams) == 0);
+	FUZZ_CHECK(run_with(run_gridcast, args, &streams) == 0);
 	std::vector<ReferenceColumn> measured;
 	std::string file = contents(streams.out_fd);
 	for (std::size_t at = 0, lf; (lf = file.find('\n', at)) != std::string::npos; at = lf + 1) {
@@ -94,11 +90,7 @@ void check_measure(const std::string &input, ReferenceOptions options, RunStream
 		if (options.spreadsheet) {
 			fields = spreadsheet_record(text, at);
 		} else {
-			std::size_t lf = text.find('\n', at);
-			std::size_t end = lf == std::string::npos ? text.size() : lf;
-			std::string line = text.substr(at, end - at);
-			fields = toggled_fields(line.substr(0, line.find('\0')));
-			at = end + 1;
+			fields = toggled_fields(next_line_text(text, at));
 		}
 		for (std::size_t c = 0; c < fields.size() && c < MAX_COLUMNS; c++) {
 			FUZZ_CHECK(c < measured.size());
@@ -194,12 +186,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 	if (utf8)
 		args.push_back("-u");
 	args.push_back(parameter_path);
-	std::vector<char *> argv;
-	for (std::string &a : args)
-		argv.push_back(&a[0]);
-	argv.push_back(nullptr);
 	RunStreams streams = {in_fd, out_fd, err_fd, read_size, write_capacity, false};
-	int status = run_gridcast(static_cast<int>(args.size()), argv.data(), &streams);
+	int status = run_with(run_gridcast, args, &streams);
 	bool any_option = options.spreadsheet || options.heading || options.web || utf8;
 	if (any_option && input.rfind("\xEF\xBB\xBF", 0) == 0) {
 		// UTF-8 fed in by mistake: refused before any output.

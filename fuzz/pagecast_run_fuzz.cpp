@@ -45,12 +45,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 		args.push_back(options[i]);
 	if (utf8)
 		args.push_back("-u");
-	std::vector<char *> argv;
-	for (std::string &a : args)
-		argv.push_back(&a[0]);
-	argv.push_back(nullptr);
 	RunStreams streams = {in_fd, out_fd, err_fd, read_size, write_capacity, false};
-	int status = run_pagecast(static_cast<int>(args.size()), argv.data(), &streams);
+	int status = run_with(run_pagecast, args, &streams);
 
 	std::string out = contents(out_fd);
 	bool page_for_today = web || utf8 || (options[0] != nullptr && options[1] != nullptr);	// -w is among -w -H, -Z -w

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "common/byte_search.h"
+#include "common/decimal.h"
 #include "common/sjis.h"
 
 namespace {
@@ -189,16 +190,23 @@ void take_field_byte(ColumnMeasure *m, unsigned char b)
 	count_byte(m, b);
 }
 
+// The next byte from p on that the rules look at: a comma, a double quote,
+// a control byte up to CR, or the stop byte behind the block's data.
+const unsigned char *next_looked_at(const unsigned char *p)
+{
+	unsigned found;
+	while ((found = find32(p, CR, COMMA, QUOTE)) == 0)
+		p += STEP;
+	return p + lowest_bit(found);
+}
+
 // In a field whose kind is settled as text, the bytes up to the next one
-// that the rules look at (a comma, a double quote, a control byte up to
-// CR, the stop byte at the block's end) are only counted, a step at a
-// time; the last of them may leave a second byte to come.
+// that the rules look at are only counted; the last of them may leave a
+// second byte to come.
 const unsigned char *skip_text(ColumnMeasure *m, const unsigned char *p)
 {
 	const unsigned char *start = p;
-	for (unsigned found; (found = find32(p, CR, COMMA, QUOTE)) == 0;)
-		p += STEP;
-	p += lowest_bit(find32(p, CR, COMMA, QUOTE));
+	p = next_looked_at(p);
 	m->length += static_cast<std::size_t>(p - start);
 	m->second_byte_next = ends_in_open_lead(start, p);
 	if (m->field == FIELD_START && p > start)
@@ -208,13 +216,8 @@ const unsigned char *skip_text(ColumnMeasure *m, const unsigned char *p)
 
 void write_decimal(TextWriter *out, std::size_t n)
 {
-	unsigned char digits[20];
-	std::size_t count = 0;
-	do {
-		digits[sizeof digits - ++count] = static_cast<unsigned char>('0' + n % 10);
-		n /= 10;
-	} while (n > 0);
-	write_bytes(out, digits + sizeof digits - count, count);
+	unsigned char digits[DECIMAL_DIGITS];
+	write_bytes(out, digits, format_decimal(n, digits));
 }
 
 // In a field below the heading that may still be a figure, the bytes up
@@ -224,10 +227,7 @@ void write_decimal(TextWriter *out, std::size_t n)
 const unsigned char *count_figure_run(ColumnMeasure *m, const unsigned char *p)
 {
 	const unsigned char *start = p;
-	const unsigned char *q = p;
-	for (unsigned found; (found = find32(q, CR, COMMA, QUOTE)) == 0;)
-		q += STEP;
-	q += lowest_bit(find32(q, CR, COMMA, QUOTE));
+	const unsigned char *q = next_looked_at(p);
 	NumericField *number = &m->number;
 	std::size_t n = static_cast<std::size_t>(q - start);
 	const unsigned wanted = n >= STEP ? ~0u : (1u << n) - 1;
@@ -317,7 +317,6 @@ void measure_block(ColumnMeasure *m, const unsigned char *p, const unsigned char
 			start_record(m);
 		if (m->field == DROPPING) {
 			// Up to the line feed, which ends the record, quotes or not.
-			m->run = BYTE_RULES;
 			if (b != LF) {
 				const void *lf = std::memchr(p, LF, static_cast<std::size_t>(end - p));
 				if (lf == nullptr)

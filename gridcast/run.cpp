@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "common/decimal.h"
 #include "common/message.h"
 #include "common/platform.h"
 #include "common/text_stream.h"
@@ -86,20 +87,6 @@ const char HELP[] =
     "  --help     this text\n"
     "  --version  the version\n";
 
-// Decimal digits of n into digits[]; returns how many.
-std::size_t format_decimal(unsigned n, unsigned char digits[12])
-{
-	unsigned char reversed[12];
-	std::size_t count = 0;
-	do {
-		reversed[count++] = static_cast<unsigned char>('0' + n % 10);
-		n /= 10;
-	} while (n > 0);
-	for (std::size_t i = 0; i < count; i++)
-		digits[i] = reversed[count - 1 - i];
-	return count;
-}
-
 // Reads the parameter file named `path` into the table, or writes the
 // message that ends the run and returns false.
 bool load_parameter_file(const char *path, std::size_t read_size, ColumnTable *table, int err_fd)
@@ -120,7 +107,7 @@ bool load_parameter_file(const char *path, std::size_t read_size, ColumnTable *t
 		return false;
 	}
 	if (status == PARAMETER_RECORD_BAD) {
-		unsigned char digits[12];
+		unsigned char digits[DECIMAL_DIGITS];
 		write_message(err_fd, "GRIDCAST: parm error  record: ", digits,
 			      format_decimal(bad_record, digits), " \n");
 		return false;

@@ -230,6 +230,17 @@ inline std::vector<ReferenceField> line_fields(const std::vector<ReferenceColumn
 	return fields;
 }
 
+// The next line of the text from `at` on, its text ending at its first
+// NUL; leaves `at` behind its line feed.
+inline std::string next_line_text(const std::string &text, std::size_t &at)
+{
+	std::size_t lf = text.find('\n', at);
+	std::size_t end = lf == std::string::npos ? text.size() : lf;
+	std::string line = text.substr(at, end - at);
+	at = end + 1;
+	return line.substr(0, line.find('\0'));
+}
+
 // All the rows that the text (CRs dropped, cut at Ctrl-Z) makes, each
 // with its line end.
 inline std::string reference_rows(const std::vector<ReferenceColumn> &columns, const std::string &text,
@@ -243,11 +254,7 @@ inline std::string reference_rows(const std::vector<ReferenceColumn> &columns, c
 		if (options.spreadsheet) {
 			fields = spreadsheet_record(text, at);
 		} else {
-			std::size_t lf = text.find('\n', at);
-			std::size_t end = lf == std::string::npos ? text.size() : lf;
-			std::string line = text.substr(at, end - at);
-			fields = line_fields(columns, line.substr(0, line.find('\0')));
-			at = end + 1;
+			fields = line_fields(columns, next_line_text(text, at));
 		}
 		rows += reference_row(columns, fields, second_colour, heading, options) + "\n";
 		second_colour = !second_colour;
