@@ -4,6 +4,7 @@
 // programs never do, and shares nothing with them but the lead-byte test.
 //
 //   reference gridcast [-q] [-t] [-w] [-u] PARM-FILE < in > out
+//   reference gridcast [-q] [-t] --measure < in > out
 //   reference pagecast [-H|-Z|-w] [-u] < in > out
 //
 // With -w it writes what follows the table's opening tag, or the <pre>,
@@ -19,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "reference/measure.h"
 #include "reference/table_rows.h"
 #include "reference/text_page.h"
 #include "reference/utf8.h"
@@ -62,18 +64,22 @@ std::string gridcast_page(const std::vector<std::string> &options, const char *p
 int main(int argc, char *argv[])
 {
 	std::string program = argc > 1 ? argv[1] : "";
-	std::vector<std::string> options(argv + (argc > 2 ? 2 : argc), argv + (argc > 2 ? argc - 1 : argc));
+	std::vector<std::string> all(argv + (argc > 2 ? 2 : argc), argv + argc);	// every option, of either program
+	bool measure = program == "gridcast" && has_option(all, "--measure");
 	bool usable = (program == "gridcast" && argc >= 3) || (program == "pagecast" && argc <= 4);
 	if (!usable) {
-		std::fputs("usage: reference gridcast [-q] [-t] [-w] [-u] PARM-FILE | reference pagecast [-H|-Z|-w] [-u]\n",
+		std::fputs("usage: reference gridcast [-q] [-t] [-w] [-u] PARM-FILE | reference gridcast [-q] [-t] --measure |\n"
+			   "       reference pagecast [-H|-Z|-w] [-u]\n",
 			   stderr);
 		return 2;
 	}
 	std::string input((std::istreambuf_iterator<char>(std::cin)), std::istreambuf_iterator<char>());
-	std::vector<std::string> all(argv + 2, argv + argc);	// every option, of either program
 	std::string out;
-	if (program == "gridcast") {
-		out = gridcast_page(options, argv[argc - 1], input);
+	if (measure) {
+		ReferenceOptions chosen = {has_option(all, "-q"), has_option(all, "-t"), false};
+		out = with_crlf(reference_measure(text_stream_bytes(input), chosen));
+	} else if (program == "gridcast") {
+		out = gridcast_page(all, argv[argc - 1], input);
 	} else {
 		std::string mode = has_option(all, "-H") ? "-H" : has_option(all, "-Z") ? "-Z" : has_option(all, "-w") ? "-w" : "";
 		out = reference_text_page(mode, input);

@@ -124,7 +124,7 @@ printf 'N8 slip\r\nC10 date\r\nC24 customer\r\nC32 item\r\nN6 quantity\r\nN10 un
 # Each case: the program with its options, then the shape of its input.
 cases=("gridcast csv" "gridcast -q csv" "gridcast -w csv" "gridcast csv-short" "gridcast csv-numeric" "gridcast csv-kanji"
 	"gridcast export" "gridcast -q export" "gridcast -w export" "gridcast -q -t -w export"
-	"gridcast -u csv" "gridcast -q -t -w -u export")
+	"gridcast -u csv" "gridcast -q -t -w -u export" "gridcast -q -t --measure export")
 for shape in text text-plain text-spaces text-fullwidth; do
 	for mode in "" " -H" " -Z"; do cases+=("pagecast$mode $shape"); done
 done
@@ -137,8 +137,11 @@ set_command() {
 	local shape=${*: -1}
 	case $1 in
 	gridcast)
-		command=("$build/gridcast" "${@:2:$#-2}" "$work/$shape.prm")
-		reference=("$build/bench/reference" gridcast "${@:2:$#-2}" "$work/$shape.prm")
+		# --measure reads no parameter file: it writes one.
+		local parameters=("$work/$shape.prm")
+		[[ " $* " == *" --measure "* ]] && parameters=()
+		command=("$build/gridcast" "${@:2:$#-2}" "${parameters[@]}")
+		reference=("$build/bench/reference" gridcast "${@:2:$#-2}" "${parameters[@]}")
 		;;
 	*)
 		command=("$build/pagecast" "${@:2:$#-2}")

@@ -19,6 +19,7 @@
 #include "fuzz_support.h"
 #include "gridcast/column_table.h"
 #include "gridcast/run.h"
+#include "reference/measure.h"
 #include "reference/table_rows.h"
 #include "reference/utf8.h"
 
@@ -79,6 +80,7 @@ void check_measure(const std::string &input, ReferenceOptions options, RunStream
 	FUZZ_CHECK(run_with(run_gridcast, args, &streams) == 0);
 	std::vector<ReferenceColumn> measured;
 	std::string file = contents(streams.out_fd);
+	FUZZ_CHECK(file == with_crlf(reference_measure(text_stream_bytes(input), options)));
 	for (std::size_t at = 0, lf; (lf = file.find('\n', at)) != std::string::npos; at = lf + 1) {
 		FUZZ_CHECK(file[at] == 'C' || file[at] == 'N');
 		measured.push_back({file[at], std::stoul(file.substr(at + 1, lf - at))});

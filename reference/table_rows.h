@@ -161,11 +161,11 @@ inline bool plain_number(const std::vector<std::string> &units)
 	return digits(integer) && digits(fraction);
 }
 
-// A numeric cell: minus signs in front of the first other character are
-// the sign; a comma after every three integer places, counted from the
-// right, unless the field has an exponent letter, or, with -q, unless the
-// rest is no plain number; right-aligned, or '#' when it does not fit.
-inline std::string numeric_cell(const ReferenceField &f, std::size_t width, bool spreadsheet)
+// A numeric field's number text: minus signs in front of the first other
+// character are the sign; a comma after every three integer places,
+// counted from the right, unless the field has an exponent letter, or,
+// with -q, unless the rest is no plain number.
+inline std::string number_text(const ReferenceField &f, bool spreadsheet)
 {
 	char sign = ' ';
 	std::vector<std::string> units;
@@ -191,6 +191,14 @@ inline std::string numeric_cell(const ReferenceField &f, std::size_t width, bool
 		if (k + 3 <= n && (n - k) % 3 == 0)
 			number += ',';
 	}
+	return number;
+}
+
+// A numeric cell: the number text right-aligned, or '#' when it does not
+// fit.
+inline std::string numeric_cell(const ReferenceField &f, std::size_t width, bool spreadsheet)
+{
+	std::string number = number_text(f, spreadsheet);
 	if (number.size() > width)
 		return std::string(width, '#');
 	return std::string(width - number.size(), ' ') + number;
