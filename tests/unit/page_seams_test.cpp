@@ -12,6 +12,7 @@
 
 #include "fuzz/fuzz_support.h"
 #include "reference/text_page.h"
+#include "reference/utf8.h"
 #include "pagecast/run.h"
 #include "run_fixture.h"
 
@@ -68,6 +69,34 @@ TEST(PageSeams, EveryTailAtEveryOffsetOfTheBlockEdge)
 				RunResult r = run_mode(option, input, TEXT_BLOCK_SIZE, TEXT_BLOCK_SIZE);
 				if (r.status != 0 || !r.err.empty() || written(option, r.out) != reference_text_page(option, input))
 					wrong.push_back("mode '" + option + "' tail " + std::to_string(tails_index(tail)) +
+							" shift " + std::to_string(shift));
+			}
+		}
+	}
+	EXPECT_EQ(wrong, std::vector<std::string>{});
+}
+
+// With -u the writer converts each block as it flushes it: every character
+// that can meet the end of a block (a pair, a full-width space, a lead
+// byte before a line feed, a pair that is none with its ASCII second byte
+// read again, half-width katakana), at every offset of a 64-byte window at
+// the output block's edge, in each mode.
+TEST(PageSeams, EveryCharacterAtEveryOffsetOfTheFlushInUtfEight)
+{
+	const std::string characters[] = {"\x82\xA0", "\x81\x40", "\x82\n", "\x85\x40", "\x81 ", "\xB1", "\xF0\x40"};
+	std::vector<std::string> wrong;
+	for (const std::string option : {"", "-H", "-w"}) {
+		for (const std::string &c : characters) {
+			for (std::size_t shift = 0; shift < 64; shift++) {
+				std::string input = seam_input(c, shift);
+				std::vector<std::string> args = {"pagecast", "-u"};
+				if (!option.empty())
+					args.push_back(option);
+				std::size_t capacity = TEXT_BLOCK_SIZE > 64 ? TEXT_BLOCK_SIZE - shift : TEXT_BLOCK_SIZE;
+				RunResult r = run_on_streams(run_pagecast, args, input, TEXT_BLOCK_SIZE, capacity);
+				if (r.status != 0 || !r.err.empty() ||
+				    written(option, r.out) != reference_utf8(reference_text_page(option, input)))
+					wrong.push_back("mode '" + option + "' character " + std::to_string(&c - characters) +
 							" shift " + std::to_string(shift));
 			}
 		}

@@ -17,6 +17,7 @@
 #include "fuzz/fuzz_support.h"
 #include "gridcast/run.h"
 #include "reference/table_rows.h"
+#include "reference/utf8.h"
 #include "run_fixture.h"
 
 namespace {
@@ -24,13 +25,16 @@ namespace {
 struct Dialect {
 	std::vector<std::string> options;
 	ReferenceOptions model;
+	bool utf8;	// -u: the model's page in UTF-8
 };
 
 const Dialect DIALECTS[] = {
-    {{}, {false, false, false}},
-    {{"-q"}, {true, false, false}},
-    {{"-w"}, {false, false, true}},
-    {{"-q", "-t", "-w"}, {true, true, true}},
+    {{}, {false, false, false}, false},
+    {{"-q"}, {true, false, false}, false},
+    {{"-w"}, {false, false, true}, false},
+    {{"-q", "-t", "-w"}, {true, true, true}, false},
+    {{"-u"}, {false, false, false}, true},
+    {{"-q", "-t", "-w", "-u"}, {true, true, true}, true},
 };
 
 std::string dialect_name(const Dialect &d)
@@ -70,8 +74,8 @@ bool run_matches(const Dialect &d, const char *path, std::vector<ReferenceColumn
 	args.insert(args.end(), d.options.begin(), d.options.end());
 	args.push_back(path);
 	RunResult r = run_on_streams(run_gridcast, args, input, read_size, capacity);
-	return r.status == 0 && r.err.empty() &&
-	       after_table_opening(r.out, d.model) == reference_table_body(columns, input, d.model);
+	std::string body = reference_table_body(columns, input, d.model);
+	return r.status == 0 && r.err.empty() && after_table_opening(r.out, d.model) == (d.utf8 ? reference_utf8(body) : body);
 }
 
 struct Table {
@@ -159,6 +163,29 @@ TEST(TableSeams, EveryQuoteAndEscapeAtEveryOffsetOfTheBlockEdges)
 					wrong.push_back(dialect_name(d) + "tail " + std::to_string(&tail - tails) +
 							" shift " + std::to_string(shift));
 			}
+		}
+	}
+	EXPECT_EQ(wrong, std::vector<std::string>{});
+}
+
+// A row wider than the output block goes out in parts, and a part may end
+// inside a double-byte character: with -u the writer holds its lead byte
+// for the next block. Cells of double-byte characters behind 0 to 3
+// letters put the block's edge on each byte of a pair.
+TEST(TableSeams, WideRowsSplitAtTheFlushInUtfEight)
+{
+	const Table table = {"C32767\nC32767\nC32767\n", {{'C', 32767}, {'C', 32767}, {'C', 32767}}};
+	ParameterFile parameters(table.parameters);
+	std::vector<std::string> wrong;
+	for (std::size_t shift = 0; shift < 4; shift++) {
+		std::string field;
+		while (field.size() < 33000)	// longer than a cell, so that the cells are all pairs
+			field += "\x82\xA0\x93\x8C";
+		std::string line = std::string(shift, 's') + field + "," + field + ",<" + field;
+		std::string input = line + "\r\n" + line + "\r\n";
+		for (const Dialect &d : DIALECTS) {
+			if (d.utf8 && !run_matches(d, parameters.path, table.columns, input, TEXT_BLOCK_SIZE, TEXT_BLOCK_SIZE))
+				wrong.push_back(dialect_name(d) + "shift " + std::to_string(shift));
 		}
 	}
 	EXPECT_EQ(wrong, std::vector<std::string>{});
