@@ -36,14 +36,10 @@ bool begins_with_utf8_mark(TextReader *in)
 
 namespace {
 
-// Hands out the bytes read ahead as a block, as many as fit; false where
-// there are none, or the data ends at a Ctrl-Z in front of them.
-bool take_bytes_ahead(TextReader *in)
+// The block's first n bytes as its data, cut at the first Ctrl-Z, where
+// the data ends, with the stop byte behind them; false where none is left.
+bool take_block(TextReader *in, std::size_t n)
 {
-	std::size_t n = in->ahead_count < TEXT_BLOCK_SIZE ? in->ahead_count : TEXT_BLOCK_SIZE;
-	std::memcpy(in->block, in->ahead, n);
-	std::memmove(in->ahead, in->ahead + n, in->ahead_count - n);
-	in->ahead_count -= n;
 	const void *eof = std::memchr(in->block, CTRL_Z, n);
 	if (eof != nullptr) {
 		n = static_cast<std::size_t>(static_cast<const unsigned char *>(eof) - in->block);
@@ -53,6 +49,16 @@ bool take_bytes_ahead(TextReader *in)
 	in->end = n;
 	in->block[n] = STOP_BYTE;
 	return n > 0;
+}
+
+// Hands out the bytes read ahead as a block, as many as fit.
+bool take_bytes_ahead(TextReader *in)
+{
+	std::size_t n = in->ahead_count < TEXT_BLOCK_SIZE ? in->ahead_count : TEXT_BLOCK_SIZE;
+	std::memcpy(in->block, in->ahead, n);
+	std::memmove(in->ahead, in->ahead + n, in->ahead_count - n);
+	in->ahead_count -= n;
+	return take_block(in, n);
 }
 
 } // namespace
@@ -73,15 +79,7 @@ bool refill_text_reader(TextReader *in)
 			in->at_end = true;
 			break;
 		}
-		std::size_t n = static_cast<std::size_t>(got);
-		const void *eof = std::memchr(in->block, CTRL_Z, n);
-		if (eof != nullptr) {
-			n = static_cast<std::size_t>(static_cast<const unsigned char *>(eof) - in->block);
-			in->at_end = true;
-		}
-		in->end = n;
-		in->block[n] = STOP_BYTE;
-		if (n > 0)
+		if (take_block(in, static_cast<std::size_t>(got)))
 			return true;
 	}
 	return false;
