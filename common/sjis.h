@@ -5,6 +5,8 @@
 #ifndef COMMON_SJIS_H
 #define COMMON_SJIS_H
 
+#include <cstdint>
+
 constexpr unsigned char FULL_WIDTH_SPACE_LEAD = 0x81;
 constexpr unsigned char FULL_WIDTH_SPACE_TRAIL = 0x40;
 
@@ -33,6 +35,20 @@ inline bool ends_in_open_lead(const unsigned char *start, const unsigned char *a
 	while (j > start && is_sjis_lead_byte(j[-1]))
 		j--;
 	return (at - j) % 2 == 1;
+}
+
+// Which bytes of a 64-byte step begin a double-byte character, given the
+// lead-byte values among them and whether the step's first byte is the
+// second byte of a character begun in the step before.
+inline std::uint64_t character_begins(std::uint64_t leads, bool first_is_second)
+{
+	constexpr std::uint64_t EVEN = 0x5555555555555555u;
+	leads &= ~static_cast<std::uint64_t>(first_is_second);
+	std::uint64_t run_starts = leads & ~(leads << 1);
+	// Adding a run's start bit carries through the run and clears it: what
+	// is left of `leads` are the runs that start at an odd place.
+	std::uint64_t even_runs = leads & ~(leads + (run_starts & EVEN));
+	return (even_runs & EVEN) | (leads & ~even_runs & ~EVEN);
 }
 
 #endif

@@ -20,6 +20,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "common/sjis.h"
 #include "common/text_stream.h"
 
 constexpr std::size_t MARK_WORDS = TEXT_BLOCK_SIZE / 64 + 2;
@@ -44,20 +45,6 @@ void mark_block(const unsigned char *block, std::size_t from, std::size_t end, b
 bool marks_use_avx2();
 void mark_block_with(const unsigned char *block, std::size_t from, std::size_t end, bool escapes, BlockMarks *marks,
 		     bool avx2);
-
-// Which bytes of a 64-byte step begin a double-byte character, given the
-// lead-byte values among them and whether the step's first byte is the
-// second byte of a character begun in the step before.
-inline std::uint64_t character_begins(std::uint64_t leads, bool first_is_second)
-{
-	constexpr std::uint64_t EVEN = 0x5555555555555555u;
-	leads &= ~static_cast<std::uint64_t>(first_is_second);
-	std::uint64_t run_starts = leads & ~(leads << 1);
-	// Adding a run's start bit carries through the run and clears it: what
-	// is left of `leads` are the runs that start at an odd place.
-	std::uint64_t even_runs = leads & ~(leads + (run_starts & EVEN));
-	return (even_runs & EVEN) | (leads & ~even_runs & ~EVEN);
-}
 
 inline bool marked(const std::uint64_t *words, std::size_t at)
 {
