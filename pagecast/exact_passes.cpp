@@ -1,12 +1,11 @@
 // SPDX-License-Identifier: MIT
 
-#include "pagecast/space_conversion.h"
+#include "pagecast/exact_passes.h"
 
 #include <cstring>
 
 #include "common/byte_search.h"
 #include "common/sjis.h"
-#include "common/web_page.h"
 
 namespace {
 
@@ -19,83 +18,6 @@ const unsigned char FULL_WIDTH_SPACES[STEP] = {
 const unsigned char ASCII_SPACES[STEP] = {
     ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ',
     ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
-
-// The resumption: what a block's first bytes need when the scan's state
-// is not empty. These write through the writer, which flushes as it fills.
-
-void begin_line(PageScan *scan)
-{
-	scan->in_line = true;
-	if (scan->mode == HtmlPage)
-		write_tag(scan->out, "<br>");
-}
-
-// A byte of the data; on the page for today's browsers <, > and & are
-// escaped wherever they stand, since a browser reads them as ASCII even
-// behind a lead byte.
-void write_data_byte(PageScan *scan, unsigned char b)
-{
-	if (scan->mode == WebPage)
-		write_escaped_bytes(scan->out, &b, 1);
-	else
-		write_byte(scan->out, b);
-}
-
-// Writes what the line still holds back: the odd unit of a space run, then
-// a lead byte that has no second byte in the line.
-void end_line_text(PageScan *scan)
-{
-	if (scan->pending_space)
-		write_byte(scan->out, SPACE);
-	if (scan->pending_lead != 0)
-		write_byte(scan->out, scan->pending_lead);
-	scan->pending_space = false;
-	scan->pending_lead = 0;
-	scan->skipping = true;
-}
-
-void end_line(PageScan *scan)
-{
-	end_line_text(scan);
-	write_line_end(scan->out);
-	scan->skipping = false;
-	scan->in_line = false;
-}
-
-// The byte after a held-back lead byte: the two are one character, unless
-// the line's text ends first. A CR between them is dropped.
-const unsigned char *take_second_byte(PageScan *scan, const unsigned char *p, const unsigned char *end)
-{
-	unsigned char b = *p;
-	if (b == CR && (p + 1 == end || p[1] != LF))
-		return p + 1;
-	if (b == CR || b == LF) {
-		end_line(scan);
-		return p + 1 + (b == CR);
-	}
-	if (b == 0) {
-		end_line_text(scan);
-		return p + 1;
-	}
-	unsigned char lead = scan->pending_lead;
-	scan->pending_lead = 0;
-	if (lead == FULL_WIDTH_SPACE_LEAD && b == FULL_WIDTH_SPACE_TRAIL) {
-		// Half width: two ASCII spaces. Full width: two units of the run,
-		// which leave a waiting unit waiting.
-		if (scan->mode == HalfWidthText)
-			write_bytes(scan->out, ASCII_SPACES, 2);
-		else
-			write_bytes(scan->out, FULL_WIDTH_SPACES, 2);
-		return p + 1;
-	}
-	if (scan->pending_space) {
-		write_byte(scan->out, SPACE);
-		scan->pending_space = false;
-	}
-	write_byte(scan->out, lead);
-	write_data_byte(scan, b);
-	return p + 1;
-}
 
 // The wide passes. Each step copies STEP bytes of the input to the output
 // block and finds, in the same step, the bytes among them that need a
@@ -110,8 +32,8 @@ const unsigned char *take_second_byte(PageScan *scan, const unsigned char *p, co
 // copy, a run's piece behind it, and a piece of full-width spaces behind
 // an odd unit), less than the writer's slack.
 //
-// A pass stops at the block's end, or where the byte-by-byte resumption
-// has to take over: a CR between a lead byte and its second byte, or a
+// A pass stops behind its line's end, at the block's end, or where the
+// byte-by-byte resumption has to take over: a CR between a lead byte and its second byte, or a
 // lead byte that may begin a full-width space whose second byte is not
 // here yet. A lead byte that ends the block and begins a character is held
 // back in the scan's state, since the next block shows what it begins; the
@@ -128,8 +50,6 @@ struct Pass {
 	const unsigned char *limit;	// the block's capacity: a step begins below it
 	const unsigned char *first;	// a character begins here; nothing before it is looked at
 	const unsigned char *end;
-	bool html;			// a line begins with "<br>"
-	bool escaped;			// <, > and & are escaped
 };
 
 // The entities of the bytes that are escaped, each as one fixed copy.
@@ -144,10 +64,10 @@ struct PassAt {
 	unsigned char *o;
 };
 
-Pass start_pass(PageScan *scan, const unsigned char *p, const unsigned char *end, bool html, bool escaped)
+Pass start_pass(PageScan *scan, const unsigned char *p, const unsigned char *end)
 {
 	TextWriter *out = scan->out;
-	return {scan, out, room_end(out), p, end, html, escaped};
+	return {scan, out, room_end(out), p, end};
 }
 
 // Before a step: flushes when the block is at or past its capacity,
@@ -197,17 +117,16 @@ PassAt hold_run(Pass pass, PassAt at)
 	return {end_pass(pass, at), nullptr};
 }
 
-PassAt stop_at_block_end(Pass pass, PassAt at, bool line_ended)
+PassAt stop_at_block_end(Pass pass, PassAt at)
 {
-	if (line_ended)
-		pass.scan->in_line = false;
-	else if (ends_in_open_lead(pass.first, at.p))
+	if (ends_in_open_lead(pass.first, at.p))
 		return hold_lead(pass, at, at.p[-1]);
 	return {end_pass(pass, at), nullptr};
 }
 
 // A CR, LF or NUL at p, or the stop byte at the block's end, that a step
-// found with no space unit waiting. Returns where the pass goes on.
+// found with no space unit waiting. Returns where the pass goes on; a line
+// feed ends the pass behind it.
 [[gnu::always_inline]] inline PassAt take_line_byte(Pass pass, PassAt at)
 {
 	const unsigned char *p = at.p;
@@ -229,20 +148,13 @@ PassAt stop_at_block_end(Pass pass, PassAt at, bool line_ended)
 		p = static_cast<const unsigned char *>(lf);
 	}
 	if (*p != LF)
-		return stop_at_block_end(pass, at, false);
+		return stop_at_block_end(pass, at);
+	// The line ends: the scan begins the next one, and the line loop may
+	// take it.
 	o[0] = CR;
 	o[1] = LF;
-	o += 2;
-	for (p++; *p == CR; p++) {
-		// CRs in front of a line begin none.
-	}
-	if (p == pass.end)
-		return stop_at_block_end(pass, {p, o}, true);
-	if (pass.html) {
-		std::memcpy(o, "<br>", 4);
-		o += 4;
-	}
-	return {p, o};
+	pass.scan->in_line = false;
+	return {end_pass(pass, {p + 1, o + 2}), nullptr};
 }
 
 // The page and -Z, after an odd unit of a run: full-width spaces carry the
@@ -274,13 +186,17 @@ PassAt stop_at_block_end(Pass pass, PassAt at, bool line_ended)
 }
 
 // Steps on from `at`, copying as it goes, to the first byte that is at
-// most `low`, or a or b: the next byte that needs a look.
+// most `low`, or a or b, or with `amp` an &: the next byte that needs a
+// look.
+template <bool amp = false>
 [[gnu::always_inline]] inline PassAt next_byte_to_look_at(Pass pass, PassAt at, unsigned char low, unsigned char a,
 							unsigned char b)
 {
 	for (;;) {
 		at = room_for_step(pass, at);
 		unsigned mask = copy32_and_find(at.p, at.o, low, a, b);
+		if (amp)
+			mask |= equal32(at.p, '&');
 		if (mask != 0) {
 			std::size_t k = lowest_bit(mask);
 			return {at.p + k, at.o + k};
@@ -294,7 +210,7 @@ PassAt stop_at_block_end(Pass pass, PassAt at, bool line_ended)
 
 const unsigned char *to_half_width_spaces(PageScan *scan, const unsigned char *p, const unsigned char *end)
 {
-	const Pass pass = start_pass(scan, p, end, false, false);
+	const Pass pass = start_pass(scan, p, end);
 	PassAt at = {p, room_for(pass.out, 0)};
 	for (;;) {
 		at = next_byte_to_look_at(pass, at, CR, FULL_WIDTH_SPACE_TRAIL, FULL_WIDTH_SPACE_TRAIL);
@@ -328,20 +244,9 @@ const unsigned char *to_half_width_spaces(PageScan *scan, const unsigned char *p
 	}
 }
 
-namespace {
-
-// The pass of the page and -Z, compiled once escaping and once not, so
-// that neither pays for the other's test.
-template <bool escaped>
-const unsigned char *full_width_pass(PageScan *scan, const unsigned char *p, const unsigned char *end)
+const unsigned char *to_full_width_spaces(PageScan *scan, const unsigned char *p, const unsigned char *end)
 {
-	const Pass pass = start_pass(scan, p, end, scan->mode == HtmlPage, escaped);
-	// The bytes a step looks at: spaces, and every byte below them, CR,
-	// LF and NUL among them; on the page for today's browsers also <, >
-	// and &, and with it the few punctuation bytes from ! to &.
-	constexpr unsigned char low = escaped ? '&' : SPACE;
-	constexpr unsigned char also = escaped ? '<' : SPACE;
-	constexpr unsigned char too = escaped ? '>' : SPACE;
+	const Pass pass = start_pass(scan, p, end);
 	PassAt at = {p, room_for(pass.out, 0)};
 	if (scan->pending_space) {
 		scan->pending_space = false;
@@ -350,7 +255,9 @@ const unsigned char *full_width_pass(PageScan *scan, const unsigned char *p, con
 			return at.p;
 	}
 	for (;;) {
-		at = next_byte_to_look_at(pass, at, low, also, too);
+		// The bytes a step looks at: spaces, and every byte below them,
+		// CR, LF and NUL among them.
+		at = next_byte_to_look_at(pass, at, SPACE, SPACE, SPACE);
 		unsigned char b = *at.p;
 		if (b == SPACE) {
 			if (ends_in_open_lead(pass.first, at.p)) {
@@ -366,15 +273,6 @@ const unsigned char *full_width_pass(PageScan *scan, const unsigned char *p, con
 			at.o += n & ~std::size_t{1};
 			if (n % 2 == 1)
 				at = continue_run(pass, at);
-		} else if (escaped && b > SPACE) {
-			// On the page for today's browsers: <, > and & as entities,
-			// the other bytes from ! on as they are.
-			const unsigned char *entity = b == '<' ? LESS_THAN : b == '>' ? GREATER_THAN : AMPERSAND;
-			std::size_t n = b == '<' || b == '>' ? 4 : b == '&' ? 5 : 1;
-			if (n > 1)
-				std::memcpy(at.o, entity, sizeof LESS_THAN);
-			at.p++;
-			at.o += n;
 		} else if (b != CR && b != LF && b != 0) {
 			at.p++;	// another control byte, a tab say, copied as it is
 			at.o++;
@@ -386,53 +284,27 @@ const unsigned char *full_width_pass(PageScan *scan, const unsigned char *p, con
 	}
 }
 
-} // namespace
-
-const unsigned char *to_full_width_spaces(PageScan *scan, const unsigned char *p, const unsigned char *end)
+const unsigned char *to_escaped_text(PageScan *scan, const unsigned char *p, const unsigned char *end)
 {
-	if (scan->mode == WebPage)
-		return full_width_pass<true>(scan, p, end);
-	return full_width_pass<false>(scan, p, end);
-}
-
-void start_page_scan(PageScan *scan, PageMode mode, TextWriter *out)
-{
-	scan->out = out;
-	scan->mode = mode;
-	scan->in_line = false;
-	scan->skipping = false;
-	scan->pending_lead = 0;
-	scan->pending_space = false;
-}
-
-void scan_page_block(PageScan *scan, const unsigned char *p, const unsigned char *end)
-{
-	while (p < end) {
-		if (!scan->in_line) {
-			if (*p == CR) {	// dropped, so it begins no line
-				p++;
-				continue;
-			}
-			begin_line(scan);
-		}
-		if (scan->skipping) {
-			const void *lf = std::memchr(p, LF, static_cast<std::size_t>(end - p));
-			if (lf == nullptr)
-				return;
-			end_line(scan);
-			p = static_cast<const unsigned char *>(lf) + 1;
-		} else if (scan->pending_lead != 0) {
-			p = take_second_byte(scan, p, end);
-		} else if (scan->mode == HalfWidthText) {
-			p = to_half_width_spaces(scan, p, end);
+	const Pass pass = start_pass(scan, p, end);
+	PassAt at = {p, room_for(pass.out, 0)};
+	for (;;) {
+		// The bytes a step looks at: CR and every byte below it, <, > and
+		// &.
+		at = next_byte_to_look_at<true>(pass, at, CR, '<', '>');
+		unsigned char b = *at.p;
+		if (b == '<' || b == '>' || b == '&') {
+			const unsigned char *entity = b == '<' ? LESS_THAN : b == '>' ? GREATER_THAN : AMPERSAND;
+			std::memcpy(at.o, entity, sizeof LESS_THAN);
+			at.p++;
+			at.o += b == '&' ? 5 : 4;
+		} else if (b != CR && b != LF && b != 0) {
+			at.p++;	// another control byte, a tab say, copied as it is
+			at.o++;
 		} else {
-			p = to_full_width_spaces(scan, p, end);
+			at = take_line_byte(pass, at);
 		}
+		if (at.o == nullptr)
+			return at.p;
 	}
-}
-
-void finish_page_scan(PageScan *scan)
-{
-	if (scan->in_line)
-		end_line(scan);
 }

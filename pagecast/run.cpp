@@ -6,7 +6,7 @@
 #include "common/text_stream.h"
 #include "common/web_page.h"
 #include "pagecast/options.h"
-#include "pagecast/space_conversion.h"
+#include "pagecast/page_scan.h"
 
 namespace {
 

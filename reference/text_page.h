@@ -55,11 +55,10 @@ inline std::string reference_text_page(const std::string &option, const std::str
 {
 	std::string lines;
 	for (const std::string &line : text_stream_lines(input)) {
-		std::string converted = reference_half_width(line);
-		if (option != "-H")
+		// -w keeps the line's spaces as they stand.
+		std::string converted = option == "-w" ? reference_escaped(line) : reference_half_width(line);
+		if (option != "-H" && option != "-w")
 			converted = reference_full_width(converted);
-		if (option == "-w")
-			converted = reference_escaped(converted);
 		lines += (option.empty() ? "<br>" : "") + converted + "\n";
 	}
 	if (option.empty())

@@ -8,9 +8,10 @@ gridcast -w -t on a table of ASCII, kana and kanji cells with < and & in
 them: every cell's text, as the browser decoded it, is the cell the
 program made, and every cell renders exactly as many half-width columns
 wide as its column's width in bytes: its rendered width divided by the
-width is one unit, the same for every cell. pagecast -w: every line
-renders as many units wide as it has bytes, so a line of n half-width
-characters and one of n/2 full-width characters match. Each page is made
+width is one unit, the same for every cell. pagecast -w: every line's
+text is the file's line, its spaces as they stand, and every line renders
+as many units wide as it has bytes, so a line of n half-width characters
+and one of n/2 full-width characters match. Each page is made
 in Shift-JIS and, with -u, in UTF-8, and both must hold to the same. Last,
 a page of every byte pair and every single byte of Shift-JIS shows the
 same text in Shift-JIS as in UTF-8, line by line: -u decodes as the
@@ -61,7 +62,8 @@ RECORDS = [
     ["x<y", "漢字&lt", "0", "全角"],
     ["", "&", "98765", "ｱｲｳｴｵｶ"],
 ]
-LINES = ["abcdefghijkl", "あいうえおか", "<&> ab & cd ", "ｶﾀｶﾅ と 漢字 <x>", "    four spaces", "　全角の空白"]
+LINES = ["abcdefghijkl", "あいうえおか", "<&> ab & cd ", "ｶﾀｶﾅ と 漢字 <x>", "    four spaces", "　全角の空白",
+         "a  b   c 　 d　　 "]
 
 
 def cell_text(kind, width, field, heading):
@@ -198,9 +200,8 @@ def check_table_and_page(driver, work, suffix):
         }
         return out;""")
     shown = [line for line, _ in lines if line]
-    converted = [line.replace("  ", "\u3000") for line in LINES]
-    if shown != converted:
-        sys.exit("the page shows %r, not %r" % (shown, converted))
+    if shown != LINES:
+        sys.exit("the page shows %r where the file's lines are %r" % (shown, LINES))
     same_units([(w, len(line.encode("cp932"))) for line, w in lines if line] + [(unit, 1)], "page lines")
     return unit
 

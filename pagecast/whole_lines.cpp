@@ -1,0 +1,589 @@
+// SPDX-License-Identifier: MIT
+
+#include "pagecast/whole_lines.h"
+
+#include <cstddef>
+#include <cstring>
+
+#include "common/byte_search.h"
+#include "common/sjis.h"
+
+#ifdef SJISCAST_HAVE_SSE2
+#include <immintrin.h>
+#endif
+
+namespace {
+
+constexpr std::size_t LINE_STEP = 64;
+constexpr std::uint64_t EVEN = 0x5555555555555555u;
+constexpr unsigned char SPACE = ' ';
+
+// The masks of a step, in each form. Every form reads the 64 bytes at p
+// and the one behind them, where an 81 begins a full-width space when a
+// 40 follows it.
+
+template <PageMode mode> LineStepMasks step_masks_portable(const unsigned char *p)
+{
+	LineStepMasks m = {0, 0, 0, 0, 0, 0};
+	for (unsigned i = 0; i < LINE_STEP; i++) {
+		const unsigned char b = p[i], next = p[i + 1];
+		const std::uint64_t bit = std::uint64_t{1} << i;
+		const bool escape = mode == WebPage && (b == '<' || b == '>' || b == '&');
+		m.stops |= b == LF || b == CR || b == 0 || escape ? bit : 0;
+		m.line_feeds |= b == LF ? bit : 0;
+		m.crs |= b == CR ? bit : 0;
+		if (mode != WebPage) {
+			m.spaces |= b == SPACE ? bit : 0;
+			m.full_width |= b == FULL_WIDTH_SPACE_LEAD && next == FULL_WIDTH_SPACE_TRAIL ? bit : 0;
+			m.leads |= is_sjis_lead_byte(b) ? bit : 0;
+		}
+	}
+	return m;
+}
+
+void put_step_portable(unsigned char *o, const unsigned char *p, std::uint64_t to_lead, std::uint64_t to_trail,
+		       std::uint64_t to_blank)
+{
+	for (unsigned i = 0; i < LINE_STEP; i++) {
+		unsigned char b = p[i];
+		b = (to_lead >> i & 1) != 0 ? FULL_WIDTH_SPACE_LEAD : b;
+		b = (to_trail >> i & 1) != 0 ? FULL_WIDTH_SPACE_TRAIL : b;
+		o[i] = (to_blank >> i & 1) != 0 ? SPACE : b;
+	}
+}
+
+#ifdef SJISCAST_HAVE_SSE2
+inline __m128i byte16(unsigned char b)
+{
+	return _mm_set1_epi8(static_cast<char>(b));
+}
+
+// Flipping bit 5 makes the two ranges of lead-byte values one, A1-BF and
+// C0-DC: 3C values from A1 on, which moved down to -80 are the signed
+// bytes below -80 + 3C.
+inline __m128i leads16(__m128i x)
+{
+	__m128i t = _mm_add_epi8(_mm_xor_si128(x, byte16(0x20)), byte16(0x80 - 0xA1));
+	return _mm_cmpgt_epi8(byte16(0x80 + 0x3C), t);
+}
+
+inline __m128i escapes16(__m128i x)
+{
+	// '<' and '>' differ in bit 1 alone.
+	return _mm_or_si128(_mm_cmpeq_epi8(_mm_or_si128(x, byte16(2)), byte16('>')), _mm_cmpeq_epi8(x, byte16('&')));
+}
+
+inline std::uint64_t bits16(__m128i x, unsigned at)
+{
+	return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(x))) << at;
+}
+
+template <PageMode mode> LineStepMasks step_masks_sse2(const unsigned char *p)
+{
+	LineStepMasks m = {0, 0, 0, 0, 0, 0};
+	for (unsigned at = 0; at < LINE_STEP; at += 16) {
+		const __m128i x = load16(p + at);
+		const __m128i next = load16(p + at + 1);
+		const __m128i lf = _mm_cmpeq_epi8(x, byte16(LF));
+		const __m128i cr = _mm_cmpeq_epi8(x, byte16(CR));
+		__m128i stops = _mm_or_si128(_mm_or_si128(lf, cr), _mm_cmpeq_epi8(x, _mm_setzero_si128()));
+		if (mode != HtmlPage) {	// for the steps that run across lines
+			m.line_feeds |= bits16(lf, at);
+			m.crs |= bits16(cr, at);
+		}
+		if (mode == WebPage)
+			stops = _mm_or_si128(stops, escapes16(x));
+		m.stops |= bits16(stops, at);
+		if (mode != WebPage) {
+			m.spaces |= bits16(_mm_cmpeq_epi8(x, byte16(SPACE)), at);
+			m.full_width |= bits16(_mm_and_si128(_mm_cmpeq_epi8(x, byte16(FULL_WIDTH_SPACE_LEAD)),
+							 _mm_cmpeq_epi8(next, byte16(FULL_WIDTH_SPACE_TRAIL))),
+					       at);
+			m.leads |= bits16(leads16(x), at);
+		}
+	}
+	return m;
+}
+
+// The 16 bits of a mask from `at` on as 16 bytes, each FF or 0: its
+// first byte spread over bytes 0-7, its second over 8-15, and each byte
+// there tested for its own bit.
+inline __m128i bytes_of16(std::uint64_t mask, unsigned at)
+{
+	__m128i v = _mm_cvtsi32_si128(static_cast<int>(mask >> at & 0xFFFF));
+	v = _mm_unpacklo_epi8(v, v);
+	v = _mm_unpacklo_epi16(v, v);
+	v = _mm_shuffle_epi32(v, 0x50);
+	const __m128i bit = _mm_set1_epi64x(static_cast<long long>(0x8040201008040201u));
+	return _mm_cmpeq_epi8(_mm_and_si128(v, bit), bit);
+}
+
+inline __m128i set_where16(__m128i x, __m128i where, unsigned char b)
+{
+	return _mm_or_si128(_mm_andnot_si128(where, x), _mm_and_si128(where, byte16(b)));
+}
+
+template <PageMode mode>
+void put_step_sse2(unsigned char *o, const unsigned char *p, std::uint64_t to_lead, std::uint64_t to_trail,
+		   std::uint64_t to_blank)
+{
+	for (unsigned at = 0; at < LINE_STEP; at += 16) {
+		__m128i x = load16(p + at);
+		if (mode != HalfWidthText) {
+			x = set_where16(x, bytes_of16(to_lead, at), FULL_WIDTH_SPACE_LEAD);
+			x = set_where16(x, bytes_of16(to_trail, at), FULL_WIDTH_SPACE_TRAIL);
+		}
+		store16(o + at, set_where16(x, bytes_of16(to_blank, at), SPACE));
+	}
+}
+
+// The same 32 bytes at a time, where the processor has AVX2.
+[[gnu::target("avx2")]] inline __m256i byte32(unsigned char b)
+{
+	return _mm256_set1_epi8(static_cast<char>(b));
+}
+
+[[gnu::target("avx2")]] inline std::uint64_t bits32(__m256i x, unsigned at)
+{
+	return static_cast<std::uint64_t>(static_cast<unsigned>(_mm256_movemask_epi8(x))) << at;
+}
+
+template <PageMode mode> [[gnu::target("avx2")]] inline LineStepMasks step_masks_avx2(const unsigned char *p)
+{
+	LineStepMasks m = {0, 0, 0, 0, 0, 0};
+	for (unsigned at = 0; at < LINE_STEP; at += 32) {
+		const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p + at));
+		const __m256i next = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p + at + 1));
+		const __m256i lf = _mm256_cmpeq_epi8(x, byte32(LF));
+		const __m256i cr = _mm256_cmpeq_epi8(x, byte32(CR));
+		__m256i stops = _mm256_or_si256(_mm256_or_si256(lf, cr), _mm256_cmpeq_epi8(x, _mm256_setzero_si256()));
+		if (mode != HtmlPage) {	// for the steps that run across lines
+			m.line_feeds |= bits32(lf, at);
+			m.crs |= bits32(cr, at);
+		}
+		if (mode == WebPage) {
+			__m256i angle = _mm256_cmpeq_epi8(_mm256_or_si256(x, byte32(2)), byte32('>'));
+			stops = _mm256_or_si256(stops, _mm256_or_si256(angle, _mm256_cmpeq_epi8(x, byte32('&'))));
+		}
+		m.stops |= bits32(stops, at);
+		if (mode != WebPage) {
+			m.spaces |= bits32(_mm256_cmpeq_epi8(x, byte32(SPACE)), at);
+			m.full_width |= bits32(_mm256_and_si256(_mm256_cmpeq_epi8(x, byte32(FULL_WIDTH_SPACE_LEAD)),
+								_mm256_cmpeq_epi8(next, byte32(FULL_WIDTH_SPACE_TRAIL))),
+					       at);
+			__m256i t = _mm256_add_epi8(_mm256_xor_si256(x, byte32(0x20)), byte32(0x80 - 0xA1));
+			m.leads |= bits32(_mm256_cmpgt_epi8(byte32(0x80 + 0x3C), t), at);
+		}
+	}
+	return m;
+}
+
+// A mask of 64 bits as the bytes of two 32-byte halves, each FF or 0: the
+// mask's eight bytes in every 64-bit lane, byte k of the mask spread over
+// bytes 8k to 8k + 7 of the step, and each byte there tested for its own
+// bit.
+struct StepBytes {
+	__m256i low;
+	__m256i high;
+};
+
+[[gnu::target("avx2")]] inline StepBytes bytes_of_step(std::uint64_t mask)
+{
+	const __m256i low_pick = _mm256_setr_epi8(0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1, 2, 2, 2, 2, 2, 2, 2, 2,
+						  3, 3, 3, 3, 3, 3, 3, 3);
+	const __m256i high_pick = _mm256_setr_epi8(4, 4, 4, 4, 4, 4, 4, 4, 5, 5, 5, 5, 5, 5, 5, 5, 6, 6, 6, 6, 6, 6, 6,
+						   6, 7, 7, 7, 7, 7, 7, 7, 7);
+	const __m256i bit = _mm256_set1_epi64x(static_cast<long long>(0x8040201008040201u));
+	const __m256i v = _mm256_set1_epi64x(static_cast<long long>(mask));
+	return {_mm256_cmpeq_epi8(_mm256_and_si256(_mm256_shuffle_epi8(v, low_pick), bit), bit),
+		_mm256_cmpeq_epi8(_mm256_and_si256(_mm256_shuffle_epi8(v, high_pick), bit), bit)};
+}
+
+template <PageMode mode>
+[[gnu::target("avx2")]] inline void put_step_avx2(unsigned char *o, const unsigned char *p, std::uint64_t to_lead,
+						  std::uint64_t to_trail, std::uint64_t to_blank)
+{
+	__m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p));
+	__m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p + 32));
+	if (mode != HalfWidthText) {
+		const StepBytes lead = bytes_of_step(to_lead);
+		low = _mm256_blendv_epi8(low, byte32(FULL_WIDTH_SPACE_LEAD), lead.low);
+		high = _mm256_blendv_epi8(high, byte32(FULL_WIDTH_SPACE_LEAD), lead.high);
+		const StepBytes trail = bytes_of_step(to_trail);
+		low = _mm256_blendv_epi8(low, byte32(FULL_WIDTH_SPACE_TRAIL), trail.low);
+		high = _mm256_blendv_epi8(high, byte32(FULL_WIDTH_SPACE_TRAIL), trail.high);
+	}
+	const StepBytes blank = bytes_of_step(to_blank);
+	low = _mm256_blendv_epi8(low, byte32(SPACE), blank.low);
+	high = _mm256_blendv_epi8(high, byte32(SPACE), blank.high);
+	_mm256_storeu_si256(reinterpret_cast<__m256i *>(o), low);
+	_mm256_storeu_si256(reinterpret_cast<__m256i *>(o + 32), high);
+}
+#endif
+
+template <LineStepForm form, PageMode mode>
+[[gnu::always_inline]] inline LineStepMasks step_masks(const unsigned char *p)
+{
+#ifdef SJISCAST_HAVE_SSE2
+	if (form == AVX2_LINE_STEPS)
+		return step_masks_avx2<mode>(p);
+	if (form == SSE2_LINE_STEPS)
+		return step_masks_sse2<mode>(p);
+#endif
+	return step_masks_portable<mode>(p);
+}
+
+template <LineStepForm form, PageMode mode>
+[[gnu::always_inline]] inline void put_step(unsigned char *o, const unsigned char *p, std::uint64_t to_lead,
+					    std::uint64_t to_trail, std::uint64_t to_blank)
+{
+#ifdef SJISCAST_HAVE_SSE2
+	if (form == AVX2_LINE_STEPS)
+		return put_step_avx2<mode>(o, p, to_lead, to_trail, to_blank);
+	if (form == SSE2_LINE_STEPS)
+		return put_step_sse2<mode>(o, p, to_lead, to_trail, to_blank);
+#endif
+	put_step_portable(o, p, to_lead, to_trail, to_blank);
+}
+
+// What a step hands to the next step of the same line, each 0 or 1: its
+// first byte is a second byte; it is the 40 of a full-width space; the
+// byte in front of it was a space unit; and that unit stood at an odd
+// place of its run, so that a unit here stands at an even one.
+struct LineCarry {
+	std::uint64_t second;
+	std::uint64_t trail;
+	std::uint64_t in_run;
+	std::uint64_t even_place;
+};
+
+// Which bytes of a step become 81, 40 or a blank.
+struct StepChanges {
+	std::uint64_t to_lead;
+	std::uint64_t to_trail;
+	std::uint64_t to_blank;
+};
+
+// The page and -Z. A run of space units pairs up from its start: a unit
+// at an even place in its run becomes 81 when another unit follows it and
+// a blank when it is the run's last, a unit at an odd place becomes 40.
+// The run's places come from the same carry as the lead bytes': adding a
+// run's start bit clears the run, so what it clears of the units are the
+// runs that start at an even place.
+[[gnu::always_inline]] inline StepChanges full_width_changes(LineStepMasks m, std::uint64_t text,
+							     const unsigned char *p, LineCarry *carry)
+{
+	const std::uint64_t begins = character_begins(m.leads, carry->second != 0);
+	const std::uint64_t seconds = begins << 1 | carry->second;
+	const std::uint64_t full_width = m.full_width & begins;
+	const std::uint64_t units = ((m.spaces & ~seconds) | full_width | full_width << 1 | carry->trail) & text;
+	const std::uint64_t starts = units & ~(units << 1 | carry->in_run);
+	const std::uint64_t even_starts = (starts & EVEN) | (units & carry->even_place);
+	const std::uint64_t even_runs = units & ~(units + even_starts);
+	const std::uint64_t odd = (even_runs & ~EVEN) | (units & ~even_runs & EVEN);
+	const std::uint64_t even = units & ~odd;
+	// Whether the byte behind the step is a unit: the 40 of a full-width
+	// space begun at the step's end, or a character that begins a unit. It
+	// counts only where the line goes on behind the step, and where it
+	// does not, no unit stands at the step's end.
+	const std::uint64_t begins_unit =
+	    static_cast<std::uint64_t>(p[LINE_STEP] == SPACE) |
+	    (static_cast<std::uint64_t>(p[LINE_STEP] == FULL_WIDTH_SPACE_LEAD) &
+	     static_cast<std::uint64_t>(p[LINE_STEP + 1] == FULL_WIDTH_SPACE_TRAIL));
+	const std::uint64_t unit_behind = full_width >> 63 | (~begins >> 63 & begins_unit);
+	const std::uint64_t followed = units >> 1 | unit_behind << 63;
+	carry->second = begins >> 63;
+	carry->trail = full_width >> 63;
+	carry->in_run = units >> 63;
+	carry->even_place = odd >> 63;
+	return {even & followed, odd, even & ~followed};
+}
+
+// -H: both bytes of every full-width space become blanks.
+[[gnu::always_inline]] inline StepChanges half_width_changes(LineStepMasks m, std::uint64_t text, LineCarry *carry)
+{
+	const std::uint64_t begins = character_begins(m.leads, carry->second != 0);
+	const std::uint64_t full_width = m.full_width & begins;
+	const std::uint64_t blanks = (full_width | full_width << 1 | carry->trail) & text;
+	carry->second = begins >> 63;
+	carry->trail = full_width >> 63;
+	return {0, 0, blanks};
+}
+
+enum LineTaken { LINE_TAKEN, LINE_FOR_EXACT_PASS, LINE_NEEDS_ROOM };
+
+// One line from its start at *at_p into the output at *at_o, each moved
+// behind the line when it is taken; *crlf says whether it ended in CR LF.
+// A step begins only at or below `last_step`, so that it and the line's
+// end fit the writer's slack.
+template <LineStepForm form, PageMode mode>
+[[gnu::always_inline]] inline LineTaken take_line(const unsigned char **at_p, unsigned char **at_o,
+						  const unsigned char *last_step, bool *crlf)
+{
+	const unsigned char *p = *at_p;
+	unsigned char *o = *at_o;
+	if (mode == HtmlPage) {
+		std::memcpy(o, "<br>", 4);
+		o += 4;
+	}
+	LineCarry carry = {0, 0, 0, 0};
+	for (;;) {
+		if (o > last_step)
+			return LINE_NEEDS_ROOM;
+		const LineStepMasks m = step_masks<form, mode>(p);
+		const std::uint64_t text = (m.stops - 1) & ~m.stops;	// the bytes in front of the first stop
+		if (mode == WebPage) {
+			std::memcpy(o, p, LINE_STEP);
+		} else {
+			const StepChanges c =
+			    mode == HalfWidthText ? half_width_changes(m, text, &carry) : full_width_changes(m, text, p, &carry);
+			put_step<form, mode>(o, p, c.to_lead, c.to_trail, c.to_blank);
+		}
+		if (m.stops != 0) {
+			// The line ends at its first stop when that is a line feed or
+			// a CR right before one; any other stop is the exact pass's.
+			const std::size_t k = static_cast<std::size_t>(__builtin_ctzll(m.stops));
+			const std::size_t cr = p[k] == CR;
+			if (p[k + cr] != LF)
+				return LINE_FOR_EXACT_PASS;
+			o[k] = CR;
+			o[k + 1] = LF;
+			*at_p = p + k + cr + 1;
+			*at_o = o + k + 2;
+			*crlf = cr != 0;
+			return LINE_TAKEN;
+		}
+		p += LINE_STEP;
+		o += LINE_STEP;
+	}
+}
+
+// -H, -Z and -w on lines that end in CR LF: the output is exactly as long
+// as the input, line ends and all, and the carries of a step are right
+// across a line's end too (CR and LF begin no double-byte character and
+// are no space units), so the steps run on from line to line at the same
+// place in the output. They stop at a step that holds anything else (a
+// line feed without its CR, a lone CR, NUL or the stop byte, with -w a
+// byte to escape) or that would leave the slack, and return at the start
+// of the line where they stopped, which the line loop takes on.
+template <LineStepForm form, PageMode mode>
+[[gnu::always_inline]] inline void take_crlf_lines(const unsigned char **at_p, unsigned char **at_o,
+						   const unsigned char *last_step)
+{
+	const unsigned char *p = *at_p;
+	unsigned char *o = *at_o;
+	LineCarry carry = {0, 0, 0, 0};
+	std::uint64_t cr_in_front = 0;	// bit 0: the byte in front of the step is a CR
+	for (;;) {
+		if (o > last_step)
+			return;
+		const LineStepMasks m = step_masks<form, mode>(p);
+		const std::uint64_t lf_behind = p[LINE_STEP] == LF;
+		const std::uint64_t lf = m.line_feeds, cr = m.crs;
+		// The step's bytes in front of its first odd byte come out right
+		// whatever stands behind it.
+		if (mode == WebPage) {
+			std::memcpy(o, p, LINE_STEP);
+		} else {
+			const std::uint64_t all = ~std::uint64_t{0};
+			const StepChanges c =
+			    mode == HalfWidthText ? half_width_changes(m, all, &carry) : full_width_changes(m, all, p, &carry);
+			put_step<form, mode>(o, p, c.to_lead, c.to_trail, c.to_blank);
+		}
+		const std::uint64_t odd = (m.stops & ~lf & ~cr) | (cr & ~(lf >> 1 | lf_behind << 63)) |
+					  (lf & ~(cr << 1 | cr_in_front));
+		if (odd != 0) {
+			// Done up to the start of the line that holds the first odd
+			// byte.
+			const std::uint64_t lf_in_front = lf & ((odd & (0 - odd)) - 1);
+			if (lf_in_front != 0) {
+				std::size_t start = 64 - static_cast<std::size_t>(__builtin_clzll(lf_in_front));
+				*at_p = p + start;
+				*at_o = o + start;
+			}
+			return;
+		}
+		if (lf != 0) {
+			std::size_t start = 64 - static_cast<std::size_t>(__builtin_clzll(lf));
+			*at_p = p + start;
+			*at_o = o + start;
+		}
+		cr_in_front = cr >> 63;
+		p += LINE_STEP;
+		o += LINE_STEP;
+	}
+}
+
+// The lines from p on, flushing between two lines when the output block is
+// full, and once more for a line that did not fit behind the lines before
+// it. A line that does not fit an empty block goes to the exact pass.
+// Behind a line that ends in CR LF, where the output keeps the input's
+// length, the steps run on across lines.
+template <LineStepForm form, PageMode mode>
+[[gnu::always_inline]] inline const unsigned char *take_lines(PageScan *scan, const unsigned char *p,
+							      const unsigned char *end)
+{
+	constexpr bool same_length = mode != HtmlPage;
+	TextWriter *out = scan->out;
+	unsigned char *o = room_for(out, 0);
+	const unsigned char *full = room_end(out);
+	const unsigned char *last_step = full + WRITE_SLACK - LINE_STEP - 6;
+	bool crlf = true;
+	while (p < end) {
+		if (o >= full) {
+			commit_written(out, o);
+			flush_text_writer(out);
+			o = room_for(out, 0);
+		}
+		if (same_length && crlf) {
+			const unsigned char *from = p;
+			take_crlf_lines<form, mode>(&p, &o, last_step);
+			if (p != from)
+				continue;
+		}
+		LineTaken taken = take_line<form, mode>(&p, &o, last_step, &crlf);
+		if (taken == LINE_FOR_EXACT_PASS)
+			break;
+		if (taken == LINE_NEEDS_ROOM) {
+			if (o == out->block)
+				break;
+			commit_written(out, o);
+			flush_text_writer(out);
+			o = room_for(out, 0);
+		}
+	}
+	commit_written(out, o);
+	if (o > full)
+		flush_text_writer(out);	// the writer's other calls find the block within its capacity
+	return p;
+}
+
+template <PageMode mode>
+const unsigned char *take_lines_portable(PageScan *scan, const unsigned char *p, const unsigned char *end)
+{
+	return take_lines<PORTABLE_LINE_STEPS, mode>(scan, p, end);
+}
+
+#ifdef SJISCAST_HAVE_SSE2
+template <PageMode mode>
+const unsigned char *take_lines_sse2(PageScan *scan, const unsigned char *p, const unsigned char *end)
+{
+	return take_lines<SSE2_LINE_STEPS, mode>(scan, p, end);
+}
+
+template <PageMode mode>
+[[gnu::target("avx2"), gnu::flatten]] const unsigned char *take_lines_avx2(PageScan *scan, const unsigned char *p,
+									   const unsigned char *end)
+{
+	return take_lines<AVX2_LINE_STEPS, mode>(scan, p, end);
+}
+#endif
+
+template <PageMode mode>
+const unsigned char *take_lines_in(PageScan *scan, const unsigned char *p, const unsigned char *end,
+				   LineStepForm form)
+{
+#ifdef SJISCAST_HAVE_SSE2
+	if (form == AVX2_LINE_STEPS)
+		return take_lines_avx2<mode>(scan, p, end);
+	if (form == SSE2_LINE_STEPS)
+		return take_lines_sse2<mode>(scan, p, end);
+#endif
+	(void)form;
+	return take_lines_portable<mode>(scan, p, end);
+}
+
+LineStepForm form_of_this_run()
+{
+#ifdef SJISCAST_HAVE_SSE2
+#ifndef SJISCAST_NO_AVX2
+	if (__builtin_cpu_supports("avx2"))	// a bit that the runtime read at start-up
+		return AVX2_LINE_STEPS;
+#endif
+	return SSE2_LINE_STEPS;
+#else
+	return PORTABLE_LINE_STEPS;
+#endif
+}
+
+#ifdef SJISCAST_HAVE_SSE2
+[[gnu::target("avx2")]] LineStepMasks step_masks_avx2_of(const unsigned char *p, bool web)
+{
+	return web ? step_masks_avx2<WebPage>(p) : step_masks_avx2<HtmlPage>(p);
+}
+
+[[gnu::target("avx2")]] void put_step_avx2_of(unsigned char *o, const unsigned char *p, std::uint64_t to_lead,
+					      std::uint64_t to_trail, std::uint64_t to_blank)
+{
+	put_step_avx2<HtmlPage>(o, p, to_lead, to_trail, to_blank);
+}
+#endif
+
+} // namespace
+
+bool have_line_step_form(LineStepForm form)
+{
+	switch (form) {
+	case PORTABLE_LINE_STEPS:
+		return true;
+	case SSE2_LINE_STEPS:
+#ifdef SJISCAST_HAVE_SSE2
+		return true;
+#else
+		return false;
+#endif
+	case AVX2_LINE_STEPS:
+		break;
+	}
+#ifdef SJISCAST_HAVE_SSE2
+	return __builtin_cpu_supports("avx2");
+#else
+	return false;
+#endif
+}
+
+const unsigned char *take_whole_lines_with(PageScan *scan, const unsigned char *p, const unsigned char *end,
+					   LineStepForm form)
+{
+	switch (scan->mode) {
+	case HtmlPage:
+		return take_lines_in<HtmlPage>(scan, p, end, form);
+	case HalfWidthText:
+		return take_lines_in<HalfWidthText>(scan, p, end, form);
+	case FullWidthText:
+		return take_lines_in<FullWidthText>(scan, p, end, form);
+	case WebPage:
+		break;
+	}
+	return take_lines_in<WebPage>(scan, p, end, form);
+}
+
+const unsigned char *take_whole_lines(PageScan *scan, const unsigned char *p, const unsigned char *end)
+{
+	return take_whole_lines_with(scan, p, end, form_of_this_run());
+}
+
+LineStepMasks line_step_masks_with(const unsigned char *p, bool web, LineStepForm form)
+{
+#ifdef SJISCAST_HAVE_SSE2
+	if (form == AVX2_LINE_STEPS)
+		return step_masks_avx2_of(p, web);
+	if (form == SSE2_LINE_STEPS)
+		return web ? step_masks_sse2<WebPage>(p) : step_masks_sse2<HtmlPage>(p);
+#endif
+	(void)form;
+	return web ? step_masks_portable<WebPage>(p) : step_masks_portable<HtmlPage>(p);
+}
+
+void put_line_step_with(unsigned char *o, const unsigned char *p, std::uint64_t to_lead, std::uint64_t to_trail,
+			std::uint64_t to_blank, LineStepForm form)
+{
+#ifdef SJISCAST_HAVE_SSE2
+	if (form == AVX2_LINE_STEPS)
+		return put_step_avx2_of(o, p, to_lead, to_trail, to_blank);
+	if (form == SSE2_LINE_STEPS)
+		return put_step_sse2<HtmlPage>(o, p, to_lead, to_trail, to_blank);
+#endif
+	(void)form;
+	put_step_portable(o, p, to_lead, to_trail, to_blank);
+}
