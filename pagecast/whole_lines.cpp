@@ -30,8 +30,10 @@ template <PageMode mode> LineStepMasks step_masks_portable(const unsigned char *
 		const std::uint64_t bit = std::uint64_t{1} << i;
 		const bool escape = mode == WebPage && (b == '<' || b == '>' || b == '&');
 		m.stops |= b == LF || b == CR || b == 0 || escape ? bit : 0;
-		m.line_feeds |= b == LF ? bit : 0;
-		m.crs |= b == CR ? bit : 0;
+		if (mode != HtmlPage) {	// for the steps that run across lines
+			m.line_feeds |= b == LF ? bit : 0;
+			m.crs |= b == CR ? bit : 0;
+		}
 		if (mode != WebPage) {
 			m.spaces |= b == SPACE ? bit : 0;
 			m.full_width |= b == FULL_WIDTH_SPACE_LEAD && next == FULL_WIDTH_SPACE_TRAIL ? bit : 0;
@@ -509,7 +511,7 @@ LineStepForm form_of_this_run()
 #ifdef SJISCAST_HAVE_SSE2
 [[gnu::target("avx2")]] LineStepMasks step_masks_avx2_of(const unsigned char *p, bool web)
 {
-	return web ? step_masks_avx2<WebPage>(p) : step_masks_avx2<HtmlPage>(p);
+	return web ? step_masks_avx2<WebPage>(p) : step_masks_avx2<FullWidthText>(p);
 }
 
 [[gnu::target("avx2")]] void put_step_avx2_of(unsigned char *o, const unsigned char *p, std::uint64_t to_lead,
@@ -569,10 +571,10 @@ LineStepMasks line_step_masks_with(const unsigned char *p, bool web, LineStepFor
 	if (form == AVX2_LINE_STEPS)
 		return step_masks_avx2_of(p, web);
 	if (form == SSE2_LINE_STEPS)
-		return web ? step_masks_sse2<WebPage>(p) : step_masks_sse2<HtmlPage>(p);
+		return web ? step_masks_sse2<WebPage>(p) : step_masks_sse2<FullWidthText>(p);
 #endif
 	(void)form;
-	return web ? step_masks_portable<WebPage>(p) : step_masks_portable<HtmlPage>(p);
+	return web ? step_masks_portable<WebPage>(p) : step_masks_portable<FullWidthText>(p);
 }
 
 void put_line_step_with(unsigned char *o, const unsigned char *p, std::uint64_t to_lead, std::uint64_t to_trail,

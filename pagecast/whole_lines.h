@@ -35,7 +35,7 @@ const unsigned char *take_whole_lines_with(PageScan *scan, const unsigned char *
 					   LineStepForm form);
 
 // The masks of the 64 bytes at p (and the byte behind them), bit i for
-// byte i.
+// byte i: those of -w where `web` says so, else every mask.
 struct LineStepMasks {
 	std::uint64_t stops;		// LF, CR, NUL, and with -w <, > and &
 	std::uint64_t line_feeds;

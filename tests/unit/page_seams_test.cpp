@@ -145,4 +145,36 @@ TEST(PageSeams, EveryLineAtEveryOffsetOfEveryBlock)
 	EXPECT_EQ(wrong, std::vector<std::string>{});
 }
 
+// Lines that the line loop takes (LF and CR LF, shorter and longer than
+// its step, with runs of spaces and lead bytes across its steps) beside
+// lines that it leaves (a lone CR, NUL, a byte that -w escapes), the whole
+// mix behind every shift from 0 to 127 bytes, so that the real block's
+// edge meets every offset of each line's steps, and the output block's
+// edge moves with it.
+TEST(PageSeams, LinesTakenAndLeftAtEveryOffsetOfTheRealBlocks)
+{
+	if (TEXT_BLOCK_SIZE < 4096)
+		return;	// the other seams tables drive the small blocks
+	std::string fw;
+	for (int i = 0; i < 40; i++)
+		fw += i % 3 == 0 ? " \x81\x40" : "\x81\x40";
+	const std::string mix = "short  line\r\n" + std::string(63, 'a') + "\r\n" + std::string(64, 'b') + "\r\n" +
+				std::string(62, ' ') + "\x81\x40 \r\n" + "bare  lf\n" + std::string(130, ' ') + "\n" +
+				"lone\rcr  \r\n" + std::string("nul\0  rest\r\n", 13) + "<&> escapes  \r\n" + fw +
+				"\r\n" + std::string(65, '\x82') + " \x82  \r\n" + std::string(127, 'c') + "\x81\r\n" +
+				"\r\n\n";
+	std::vector<std::string> wrong;
+	for (std::size_t shift = 0; shift < 128; shift++) {
+		std::string input = std::string(shift, 's') + "\r\n";
+		while (input.size() < TEXT_BLOCK_SIZE + 2 * mix.size())
+			input += mix;
+		for (const std::string option : {"", "-H", "-Z", "-w"}) {
+			RunResult r = run_mode(option, input, TEXT_BLOCK_SIZE, TEXT_BLOCK_SIZE - shift % 64);
+			if (r.status != 0 || !r.err.empty() || written(option, r.out) != reference_text_page(option, input))
+				wrong.push_back("mode '" + option + "' shift " + std::to_string(shift));
+		}
+	}
+	EXPECT_EQ(wrong, std::vector<std::string>{});
+}
+
 } // namespace
