@@ -102,16 +102,22 @@ bench_one() {
 		'BEGIN { printf "%.2f %.2f %.0f %d\n", r, f, b / 1e6 / t, k }'
 }
 
-# instructions_per_byte EXPECTED INPUT COMMAND...
+# instructions_per_byte EXPECTED INPUT COMMAND...: and for pagecast, whose
+# speed its branches decide, behind a slash the mispredicted branches a
+# byte of callgrind's branch simulation
 instructions_per_byte() {
-	local expected=$1 input=$2 log=$work/callgrind.log
+	local expected=$1 input=$2 log=$work/callgrind.log branches=no
 	shift 2
-	if ! valgrind --tool=callgrind --callgrind-out-file=/dev/null "$@" <"$input" >"$out_dir/out" 2>"$log" ||
-		! same_output "$expected" "$out_dir/out" "$@"; then
+	[[ $1 == */pagecast ]] && branches=yes
+	if ! valgrind --tool=callgrind --branch-sim=$branches --callgrind-out-file=/dev/null "$@" <"$input" \
+		>"$out_dir/out" 2>"$log" || ! same_output "$expected" "$out_dir/out" "$@"; then
 		echo FAILED
 		return
 	fi
-	awk -v b="$(stat -c %s "$input")" '/Collected/ { printf "%.1f", $4 / b }' "$log"
+	awk -v b="$(stat -c %s "$input")" -v branches=$branches '/Collected/ {
+		printf "%.1f", $4 / b
+		if (branches == "yes") printf " / %.4f", ($6 + $8) / b
+	}' "$log"
 }
 
 printf 'C20 name\r\nN8  quantity\r\nN12 unit price\r\nN14 amount\r\nC16 note\r\n' >"$work/csv.prm"
@@ -128,6 +134,7 @@ cases=("gridcast csv" "gridcast -q csv" "gridcast -w csv" "gridcast csv-short" "
 for shape in text text-plain text-spaces text-fullwidth; do
 	for mode in "" " -H" " -Z"; do cases+=("pagecast$mode $shape"); done
 done
+cases+=("pagecast -w text")
 cases+=("pagecast -u text" "pagecast -H -u text")
 shapes=(csv csv-short csv-numeric csv-kanji export text text-plain text-spaces text-fullwidth)
 
@@ -197,7 +204,7 @@ echo "Inputs: deterministic Shift-JIS, CR LF lines; $runs timed rounds after a w
 echo "output to a new file in $(df --output=fstype "$out_dir" | tail -n 1) ($out_dir)."
 echo "Machine: $(nproc) cores, $(awk '/model name/ { sub(/.*: /, ""); print; exit }' /proc/cpuinfo)."
 echo
-printf '| program | input | ratio to tr, 1 MB | ratio to tr, %s MB | ratio to its write floor, %s MB | MB/s at %s MB | peak RSS, 1 MB | peak RSS, %s MB | instructions/byte (tr) |\n' \
+printf '| program | input | ratio to tr, 1 MB | ratio to tr, %s MB | ratio to its write floor, %s MB | MB/s at %s MB | peak RSS, 1 MB | peak RSS, %s MB | instructions/byte (tr); pagecast: / mispredicted branches/byte |\n' \
 	"$size_mb" "$size_mb" "$size_mb" "$size_mb"
 echo '|---|---|---|---|---|---|---|---|---|'
 for c in "${cases[@]}"; do
