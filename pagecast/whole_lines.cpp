@@ -259,11 +259,13 @@ struct LineCarry {
 	std::uint64_t even_place;
 };
 
-// Which bytes of a step become 81, 40 or a blank.
+// Which bytes of a step become 81, 40 or a blank, and whether the byte in
+// front of the step becomes 81 after all (see full_width_changes).
 struct StepChanges {
 	std::uint64_t to_lead;
 	std::uint64_t to_trail;
 	std::uint64_t to_blank;
+	std::uint64_t lead_in_front;
 };
 
 // The page and -Z. A run of space units pairs up from its start: a unit
@@ -271,48 +273,90 @@ struct StepChanges {
 // a blank when it is the run's last, a unit at an odd place becomes 40.
 // The run's places come from the same carry as the lead bytes': adding a
 // run's start bit clears the run, so what it clears of the units are the
-// runs that start at an even place.
-[[gnu::always_inline]] inline StepChanges full_width_changes(LineStepMasks m, std::uint64_t text,
-							     const unsigned char *p, LineCarry *carry)
+// runs that start at an even place. A unit at an even place at the step's
+// end is taken for the run's last; where the run goes on into the next
+// step, that step turns the blank in front of it into 81. The first step
+// of a line has nothing carried in.
+template <bool first>
+[[gnu::always_inline]] inline StepChanges full_width_changes(LineStepMasks m, std::uint64_t text, LineCarry *carry)
 {
-	const std::uint64_t begins = character_begins(m.leads, carry->second != 0);
-	const std::uint64_t seconds = begins << 1 | carry->second;
+	const std::uint64_t second = first ? 0 : carry->second;
+	const std::uint64_t begins = character_begins(m.leads, second != 0);
+	const std::uint64_t seconds = begins << 1 | second;
 	const std::uint64_t full_width = m.full_width & begins;
-	const std::uint64_t units = ((m.spaces & ~seconds) | full_width | full_width << 1 | carry->trail) & text;
-	const std::uint64_t starts = units & ~(units << 1 | carry->in_run);
-	const std::uint64_t even_starts = (starts & EVEN) | (units & carry->even_place);
+	const std::uint64_t units =
+	    ((m.spaces & ~seconds) | full_width | full_width << 1 | (first ? 0 : carry->trail)) & text;
+	const std::uint64_t starts = units & ~(units << 1 | (first ? 0 : carry->in_run));
+	const std::uint64_t even_starts = (starts & EVEN) | (first ? 0 : units & carry->even_place);
 	const std::uint64_t even_runs = units & ~(units + even_starts);
 	const std::uint64_t odd = (even_runs & ~EVEN) | (units & ~even_runs & EVEN);
 	const std::uint64_t even = units & ~odd;
-	// Whether the byte behind the step is a unit: the 40 of a full-width
-	// space begun at the step's end, or a character that begins a unit. It
-	// counts only where the line goes on behind the step, and where it
-	// does not, no unit stands at the step's end.
-	const std::uint64_t begins_unit =
-	    static_cast<std::uint64_t>(p[LINE_STEP] == SPACE) |
-	    (static_cast<std::uint64_t>(p[LINE_STEP] == FULL_WIDTH_SPACE_LEAD) &
-	     static_cast<std::uint64_t>(p[LINE_STEP + 1] == FULL_WIDTH_SPACE_TRAIL));
-	const std::uint64_t unit_behind = full_width >> 63 | (~begins >> 63 & begins_unit);
-	const std::uint64_t followed = units >> 1 | unit_behind << 63;
+	const std::uint64_t followed = units >> 1;
+	const std::uint64_t lead_in_front = first ? 0 : units & carry->in_run & ~carry->even_place & 1;
 	carry->second = begins >> 63;
 	carry->trail = full_width >> 63;
 	carry->in_run = units >> 63;
 	carry->even_place = odd >> 63;
-	return {even & followed, odd, even & ~followed};
+	return {even & followed, odd, even & ~followed, lead_in_front};
 }
 
 // -H: both bytes of every full-width space become blanks.
+template <bool first>
 [[gnu::always_inline]] inline StepChanges half_width_changes(LineStepMasks m, std::uint64_t text, LineCarry *carry)
 {
-	const std::uint64_t begins = character_begins(m.leads, carry->second != 0);
+	const std::uint64_t begins = character_begins(m.leads, !first && carry->second != 0);
 	const std::uint64_t full_width = m.full_width & begins;
-	const std::uint64_t blanks = (full_width | full_width << 1 | carry->trail) & text;
+	const std::uint64_t blanks = (full_width | full_width << 1 | (first ? 0 : carry->trail)) & text;
 	carry->second = begins >> 63;
 	carry->trail = full_width >> 63;
-	return {0, 0, blanks};
+	return {0, 0, blanks, 0};
 }
 
-enum LineTaken { LINE_TAKEN, LINE_FOR_EXACT_PASS, LINE_NEEDS_ROOM };
+// One step's conversion written to o, the step's bytes in `text` counted
+// as the line's.
+template <LineStepForm form, PageMode mode, bool first>
+[[gnu::always_inline]] inline void convert_step(const unsigned char *p, unsigned char *o, const LineStepMasks &m,
+						std::uint64_t text, LineCarry *carry)
+{
+	if (mode == WebPage) {
+		std::memcpy(o, p, LINE_STEP);
+		return;
+	}
+	const StepChanges c =
+	    mode == HalfWidthText ? half_width_changes<first>(m, text, carry) : full_width_changes<first>(m, text, carry);
+	put_step<form, mode>(o, p, c.to_lead, c.to_trail, c.to_blank);
+	if (!first && mode != HalfWidthText)
+		o[-1] = static_cast<unsigned char>(o[-1] ^ ((SPACE ^ FULL_WIDTH_SPACE_LEAD) & (0 - c.lead_in_front)));
+}
+
+enum LineTaken { LINE_TAKEN, LINE_GOES_ON, LINE_FOR_EXACT_PASS, LINE_NEEDS_ROOM };
+
+// One step of a line: its conversion, and where it meets the line's end
+// the CR LF there. Returns whether the line goes on behind the step, ends
+// in it (LINE_TAKEN, with *at_p and *at_o moved behind the line and *crlf
+// set), or is the exact pass's.
+template <LineStepForm form, PageMode mode, bool first>
+[[gnu::always_inline]] inline LineTaken line_step(const unsigned char *p, unsigned char *o, LineCarry *carry,
+						  const unsigned char **at_p, unsigned char **at_o, bool *crlf)
+{
+	const LineStepMasks m = step_masks<form, mode>(p);
+	const std::uint64_t text = (m.stops - 1) & ~m.stops;	// the bytes in front of the first stop
+	convert_step<form, mode, first>(p, o, m, text, carry);
+	if (m.stops == 0)
+		return LINE_GOES_ON;
+	// The line ends at its first stop when that is a line feed or a CR
+	// right before one; any other stop is the exact pass's.
+	const std::size_t k = static_cast<std::size_t>(__builtin_ctzll(m.stops));
+	const std::size_t cr = p[k] == CR;
+	if (p[k + cr] != LF)
+		return LINE_FOR_EXACT_PASS;
+	o[k] = CR;
+	o[k + 1] = LF;
+	*at_p = p + k + cr + 1;
+	*at_o = o + k + 2;
+	*crlf = cr != 0;
+	return LINE_TAKEN;
+}
 
 // One line from its start at *at_p into the output at *at_o, each moved
 // behind the line when it is taken; *crlf says whether it ended in CR LF.
@@ -328,36 +372,18 @@ template <LineStepForm form, PageMode mode>
 		std::memcpy(o, "<br>", 4);
 		o += 4;
 	}
-	LineCarry carry = {0, 0, 0, 0};
-	for (;;) {
-		if (o > last_step)
-			return LINE_NEEDS_ROOM;
-		const LineStepMasks m = step_masks<form, mode>(p);
-		const std::uint64_t text = (m.stops - 1) & ~m.stops;	// the bytes in front of the first stop
-		if (mode == WebPage) {
-			std::memcpy(o, p, LINE_STEP);
-		} else {
-			const StepChanges c =
-			    mode == HalfWidthText ? half_width_changes(m, text, &carry) : full_width_changes(m, text, p, &carry);
-			put_step<form, mode>(o, p, c.to_lead, c.to_trail, c.to_blank);
-		}
-		if (m.stops != 0) {
-			// The line ends at its first stop when that is a line feed or
-			// a CR right before one; any other stop is the exact pass's.
-			const std::size_t k = static_cast<std::size_t>(__builtin_ctzll(m.stops));
-			const std::size_t cr = p[k] == CR;
-			if (p[k + cr] != LF)
-				return LINE_FOR_EXACT_PASS;
-			o[k] = CR;
-			o[k + 1] = LF;
-			*at_p = p + k + cr + 1;
-			*at_o = o + k + 2;
-			*crlf = cr != 0;
-			return LINE_TAKEN;
-		}
+	if (o > last_step)
+		return LINE_NEEDS_ROOM;
+	LineCarry carry;
+	LineTaken taken = line_step<form, mode, true>(p, o, &carry, at_p, at_o, crlf);
+	while (taken == LINE_GOES_ON) {
 		p += LINE_STEP;
 		o += LINE_STEP;
+		if (o > last_step)
+			return LINE_NEEDS_ROOM;
+		taken = line_step<form, mode, false>(p, o, &carry, at_p, at_o, crlf);
 	}
+	return taken;
 }
 
 // -H, -Z and -w on lines that end in CR LF: the output is exactly as long
@@ -368,51 +394,45 @@ template <LineStepForm form, PageMode mode>
 // line feed without its CR, a lone CR, NUL or the stop byte, with -w a
 // byte to escape) or that would leave the slack, and return at the start
 // of the line where they stopped, which the line loop takes on.
+template <LineStepForm form, PageMode mode, bool first>
+[[gnu::always_inline]] inline bool crlf_step(const unsigned char *p, unsigned char *o, LineCarry *carry,
+					     std::uint64_t *cr_in_front, const unsigned char **at_p, unsigned char **at_o)
+{
+	const LineStepMasks m = step_masks<form, mode>(p);
+	// The step's bytes in front of its first odd byte come out right
+	// whatever stands behind it.
+	convert_step<form, mode, first>(p, o, m, ~std::uint64_t{0}, carry);
+	const std::uint64_t lf_behind = p[LINE_STEP] == LF;
+	const std::uint64_t lf = m.line_feeds, cr = m.crs;
+	const std::uint64_t odd = (m.stops & ~lf & ~cr) | (cr & ~(lf >> 1 | lf_behind << 63)) |
+				  (lf & ~(cr << 1 | (first ? 0 : *cr_in_front)));
+	*cr_in_front = cr >> 63;
+	// Done up to the start of the line that holds the first odd byte, or
+	// up to the last line's start in the step.
+	const std::uint64_t lf_in_front = odd != 0 ? lf & ((odd & (0 - odd)) - 1) : lf;
+	if (lf_in_front != 0) {
+		std::size_t start = 64 - static_cast<std::size_t>(__builtin_clzll(lf_in_front));
+		*at_p = p + start;
+		*at_o = o + start;
+	}
+	return odd == 0;
+}
+
 template <LineStepForm form, PageMode mode>
 [[gnu::always_inline]] inline void take_crlf_lines(const unsigned char **at_p, unsigned char **at_o,
 						   const unsigned char *last_step)
 {
 	const unsigned char *p = *at_p;
 	unsigned char *o = *at_o;
-	LineCarry carry = {0, 0, 0, 0};
-	std::uint64_t cr_in_front = 0;	// bit 0: the byte in front of the step is a CR
+	LineCarry carry;
+	std::uint64_t cr_in_front;	// bit 0: the byte in front of the step is a CR
+	if (o > last_step || !crlf_step<form, mode, true>(p, o, &carry, &cr_in_front, at_p, at_o))
+		return;
 	for (;;) {
-		if (o > last_step)
-			return;
-		const LineStepMasks m = step_masks<form, mode>(p);
-		const std::uint64_t lf_behind = p[LINE_STEP] == LF;
-		const std::uint64_t lf = m.line_feeds, cr = m.crs;
-		// The step's bytes in front of its first odd byte come out right
-		// whatever stands behind it.
-		if (mode == WebPage) {
-			std::memcpy(o, p, LINE_STEP);
-		} else {
-			const std::uint64_t all = ~std::uint64_t{0};
-			const StepChanges c =
-			    mode == HalfWidthText ? half_width_changes(m, all, &carry) : full_width_changes(m, all, p, &carry);
-			put_step<form, mode>(o, p, c.to_lead, c.to_trail, c.to_blank);
-		}
-		const std::uint64_t odd = (m.stops & ~lf & ~cr) | (cr & ~(lf >> 1 | lf_behind << 63)) |
-					  (lf & ~(cr << 1 | cr_in_front));
-		if (odd != 0) {
-			// Done up to the start of the line that holds the first odd
-			// byte.
-			const std::uint64_t lf_in_front = lf & ((odd & (0 - odd)) - 1);
-			if (lf_in_front != 0) {
-				std::size_t start = 64 - static_cast<std::size_t>(__builtin_clzll(lf_in_front));
-				*at_p = p + start;
-				*at_o = o + start;
-			}
-			return;
-		}
-		if (lf != 0) {
-			std::size_t start = 64 - static_cast<std::size_t>(__builtin_clzll(lf));
-			*at_p = p + start;
-			*at_o = o + start;
-		}
-		cr_in_front = cr >> 63;
 		p += LINE_STEP;
 		o += LINE_STEP;
+		if (o > last_step || !crlf_step<form, mode, false>(p, o, &carry, &cr_in_front, at_p, at_o))
+			return;
 	}
 }
 
