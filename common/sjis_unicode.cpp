@@ -49,24 +49,6 @@ std::uint32_t pair_code_point(unsigned char lead, unsigned char trail)
 
 namespace {
 
-// Each pair's UTF-8, its bytes from the lowest up and its length in the
-// top byte, or 0 where the pair is no character: made once from the table
-// of code points, so that a pair goes out as one load and a few stores.
-// A pair's entry is at lead_rows[lead] + trail_columns[trail]; a byte that
-// is no lead, or no second byte, leads into the zeros behind the table.
-constexpr std::size_t NO_PAIR = SJIS_POINTERS;
-std::uint32_t pair_utf8[3 * SJIS_POINTERS];
-std::uint16_t lead_rows[256];
-std::uint16_t trail_columns[256];
-
-std::uint32_t packed_utf8(std::uint32_t c)
-{
-	unsigned char bytes[4] = {0, 0, 0, 0};
-	std::size_t n = put_utf8(c, bytes);
-	return bytes[0] | static_cast<std::uint32_t>(bytes[1]) << 8 | static_cast<std::uint32_t>(bytes[2]) << 16 |
-	       static_cast<std::uint32_t>(n) << 24;
-}
-
 // A lead byte and the byte at p after it: their character, or U+FFFD.
 // Returns where the next character begins: behind the second byte, but
 // at it where an ASCII byte makes no pair, as it is read again.
@@ -77,36 +59,57 @@ const unsigned char *put_pair(unsigned char lead, const unsigned char *p, unsign
 	return c != 0 || *p >= 0x80 ? p + 1 : p;
 }
 
-// A character that needs a look of its own: a byte that stands alone, a
-// pair out of the table or one whose second byte is out of range, or a
-// lead byte at the end, which waits in *held. Returns where the next
-// character begins.
-const unsigned char *put_unusual(const unsigned char *p, const unsigned char *end, unsigned char **o,
-				 unsigned char *held)
+// What each two bytes from 0x80 on at a character's start become, indexed
+// by the first byte and the byte after it: the UTF-8 bytes, then in the
+// last byte their count and, four bits up, how many of the two bytes the
+// character takes. So a pair, a half-width katakana, a lone byte and a
+// pair that is none (whose ASCII second byte is read again) all go out as
+// one load and one four-byte copy, the fourth byte written over by the
+// next character. Made once from the table of code points.
+constexpr std::size_t COUNTS = 3;	// the entry's byte that holds the counts
+unsigned char utf8_of[256 * 256][4];
+
+void set_entry(unsigned first, unsigned second, std::uint32_t c, unsigned taken)
 {
-	unsigned char b = *p++;
-	if (!is_sjis_lead_byte(b)) {
-		*o += put_utf8(single_byte(b), *o);
-		return p;
-	}
-	if (p == end) {
+	unsigned char *entry = utf8_of[first << 8 | second];
+	std::size_t n = put_utf8(c, entry);
+	entry[COUNTS] = static_cast<unsigned char>(n | taken << 4);
+}
+
+// The character at p, which is 0x80 or more and not the last byte to
+// convert, to *o; returns where the next one begins.
+inline const unsigned char *put_high(const unsigned char *p, unsigned char **o)
+{
+	const unsigned char *entry = utf8_of[static_cast<unsigned>(p[0]) << 8 | p[1]];
+	std::memcpy(*o, entry, 4);
+	*o += entry[COUNTS] & 0x0F;
+	return p + (entry[COUNTS] >> 4);
+}
+
+// A byte of 0x80 or more that is the last to convert: a byte that stands
+// alone, or a lead byte, which waits in *held for the byte after it.
+void put_last(unsigned char b, unsigned char **o, unsigned char *held)
+{
+	if (is_sjis_lead_byte(b))
 		*held = b;
-		return p;
-	}
-	return put_pair(b, p, o);
+	else
+		*o += put_utf8(single_byte(b), *o);
 }
 
 } // namespace
 
 void prepare_sjis_to_utf8()
 {
-	for (std::size_t i = 0; i < SJIS_POINTERS; i++)
-		pair_utf8[i] = SJIS_PAIR_CODE_POINTS[i] != 0 ? packed_utf8(SJIS_PAIR_CODE_POINTS[i]) : 0;
-	for (unsigned b = 0; b < 256; b++) {
-		unsigned char byte = static_cast<unsigned char>(b);
-		lead_rows[b] = static_cast<std::uint16_t>(is_sjis_lead_byte(byte) ? sjis_pointer(byte, 0x40) : NO_PAIR);
-		std::size_t column = sjis_pointer(0x81, byte);
-		trail_columns[b] = static_cast<std::uint16_t>(column < SJIS_POINTERS ? column : NO_PAIR);
+	for (unsigned first = 0x80; first < 256; first++) {
+		unsigned char lead = static_cast<unsigned char>(first);
+		for (unsigned second = 0; second < 256; second++) {
+			if (!is_sjis_lead_byte(lead)) {
+				set_entry(first, second, single_byte(lead), 1);
+				continue;
+			}
+			std::uint32_t c = pair_code_point(lead, static_cast<unsigned char>(second));
+			set_entry(first, second, c != 0 ? c : REPLACEMENT_CHARACTER, c != 0 || second >= 0x80 ? 2 : 1);
+		}
 	}
 }
 
@@ -132,28 +135,12 @@ std::size_t sjis_to_utf8(const unsigned char *from, std::size_t n, unsigned char
 		p += k;
 		o += k;
 		// Then the characters of 0x80 or more behind it, one after another.
-		do {
-			unsigned b = *p;
-			if (b >= 0xA1 && b <= 0xDF) {	// half-width katakana, U+FF61 to U+FF9F
-				std::uint32_t c = 0xFF61 - 0xA1 + b;
-				o[0] = 0xEF;
-				o[1] = static_cast<unsigned char>(0x80 | (c >> 6 & 0x3F));
-				o[2] = static_cast<unsigned char>(0x80 | (c & 0x3F));
-				o += 3;
-				p++;
-				continue;
-			}
-			std::uint32_t entry = pair_utf8[lead_rows[b] + trail_columns[p[1]]];	// p[1] may be the slack's
-			if (entry == 0 || p + 1 == end) {
-				p = put_unusual(p, end, &o, held);
-				continue;
-			}
-			o[0] = static_cast<unsigned char>(entry);
-			o[1] = static_cast<unsigned char>(entry >> 8);
-			o[2] = static_cast<unsigned char>(entry >> 16);	// a third byte of a two-byte one is written over
-			o += entry >> 24;
-			p += 2;
-		} while (p < end && *p >= 0x80);
+		while (p + 1 < end && *p >= 0x80)
+			p = put_high(p, &o);
+		if (p + 1 == end && *p >= 0x80) {
+			put_last(*p, &o, held);
+			break;
+		}
 	}
 	return static_cast<std::size_t>(o - to);
 }

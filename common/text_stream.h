@@ -28,7 +28,7 @@ static_assert(TEXT_BLOCK_SIZE >= 1, "a block holds at least one byte");
 // that looks for NUL anyway, as every scan does since NUL ends a line's
 // text, stops at the end without a test of its own; what it finds there
 // is the end when it stands at `end`. pagecast's line steps read the 64
-// bytes from a place up to the end, and the two bytes behind them.
+// bytes from a place up to the end, and the byte behind them.
 constexpr std::size_t READ_SLACK = 4 * STEP;
 constexpr unsigned char STOP_BYTE = 0;
 
