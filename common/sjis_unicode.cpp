@@ -7,6 +7,10 @@
 #include "common/byte_search.h"
 #include "common/sjis.h"
 
+#ifdef SJISCAST_HAVE_SSE2
+#include <immintrin.h>
+#endif
+
 namespace {
 
 std::size_t put_utf8(std::uint32_t c, unsigned char *to)
@@ -96,6 +100,110 @@ void put_last(unsigned char b, unsigned char **o, unsigned char *held)
 		*o += put_utf8(single_byte(b), *o);
 }
 
+#ifdef SJISCAST_HAVE_SSE2
+// The pairs among the 16 bytes at p, where the processor has AVX2: the
+// entries of the eight two bytes there gathered at once, and of the
+// leading ones that are pairs of three UTF-8 bytes, as the most are, the
+// UTF-8 written at *o with the entries' fourth bytes dropped. Each being a
+// pair, the next begins two bytes on, so they are the characters there;
+// the first that is something else (a byte that stands alone, a pair of
+// fewer UTF-8 bytes, one whose second byte is read again) ends them.
+// Returns how many it took, eight where it took them all.
+[[gnu::target("avx2")]] inline unsigned put_pairs(const unsigned char **at_p, unsigned char **at_o)
+{
+	const __m256i bytes = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i *>(*at_p)));
+	// Each pair's index, its first byte the high one: pairs 0-3 in the
+	// low lane, 4-7 in the high one.
+	const __m256i pick = _mm256_setr_epi8(1, 0, -1, -1, 3, 2, -1, -1, 5, 4, -1, -1, 7, 6, -1, -1, 9, 8, -1, -1, 11, 10,
+					      -1, -1, 13, 12, -1, -1, 15, 14, -1, -1);
+	const __m256i entries =
+	    _mm256_i32gather_epi32(reinterpret_cast<const int *>(utf8_of), _mm256_shuffle_epi8(bytes, pick), 4);
+	const __m256i counts = _mm256_and_si256(entries, _mm256_set1_epi32(static_cast<int>(0xFF000000u)));
+	const __m256i three_of_two = _mm256_set1_epi32(0x23000000);	// three bytes out, two taken
+	const unsigned pairs = ~static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi32(counts, three_of_two)));
+	const unsigned taken = pairs == 0 ? 8 : static_cast<unsigned>(__builtin_ctz(pairs)) / 4;
+	const __m256i drop = _mm256_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1, 0, 1, 2, 4, 5, 6, 8,
+					      9, 10, 12, 13, 14, -1, -1, -1, -1);
+	const __m256i packed = _mm256_shuffle_epi8(entries, drop);
+	_mm_storeu_si128(reinterpret_cast<__m128i *>(*at_o), _mm256_castsi256_si128(packed));
+	_mm_storeu_si128(reinterpret_cast<__m128i *>(*at_o + 12), _mm256_extracti128_si256(packed, 1));
+	*at_p += 2 * taken;
+	*at_o += 3 * taken;
+	return taken;
+}
+#endif
+
+// Copies the STEP bytes at p to o and returns which of them are 0x80 or
+// more, with AVX2 in one load where the processor has it.
+#ifdef SJISCAST_HAVE_SSE2
+[[gnu::target("avx2")]] inline unsigned copy32_and_find_high(const unsigned char *p, unsigned char *o)
+{
+	const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p));
+	_mm256_storeu_si256(reinterpret_cast<__m256i *>(o), x);
+	return static_cast<unsigned>(_mm256_movemask_epi8(x));
+}
+#else
+inline unsigned copy32_and_find_high(const unsigned char *p, unsigned char *o)
+{
+	std::memcpy(o, p, STEP);
+	return high32(p);
+}
+#endif
+
+// The conversion, with or without the pairs eight at a time.
+template <bool eight_pairs>
+[[gnu::always_inline]] inline std::size_t convert(const unsigned char *from, std::size_t n, unsigned char *held,
+						  unsigned char *to)
+{
+	const unsigned char *p = from;
+	const unsigned char *end = from + n;
+	unsigned char *o = to;
+	if (*held != 0 && p < end) {
+		p = put_pair(*held, p, &o);	// the second byte of the pair begun before
+		*held = 0;
+	}
+	while (p < end) {
+		// A stretch of ASCII, a step at a time.
+		const unsigned high = eight_pairs ? copy32_and_find_high(p, o) : high32(p);
+		if (!eight_pairs)
+			std::memcpy(o, p, STEP);
+		std::size_t left = static_cast<std::size_t>(end - p);
+		std::size_t k = high == 0 ? STEP : lowest_bit(high);
+		if (k >= left) {
+			o += left;
+			break;
+		}
+		p += k;
+		o += k;
+		// Then the characters of 0x80 or more behind it: runs of pairs
+		// eight at a time, and one after another.
+		for (;;) {
+#ifdef SJISCAST_HAVE_SSE2
+			if (eight_pairs) {
+				while (end - p >= 16 && put_pairs(&p, &o) == 8) {
+				}
+			}
+#endif
+			if (p + 1 >= end || *p < 0x80)
+				break;
+			p = put_high(p, &o);
+		}
+		if (p + 1 == end && *p >= 0x80) {
+			put_last(*p, &o, held);
+			break;
+		}
+	}
+	return static_cast<std::size_t>(o - to);
+}
+
+#ifdef SJISCAST_HAVE_SSE2
+[[gnu::target("avx2"), gnu::flatten]] std::size_t convert_avx2(const unsigned char *from, std::size_t n,
+							       unsigned char *held, unsigned char *to)
+{
+	return convert<true>(from, n, held, to);
+}
+#endif
+
 } // namespace
 
 void prepare_sjis_to_utf8()
@@ -113,36 +221,29 @@ void prepare_sjis_to_utf8()
 	}
 }
 
+bool utf8_uses_avx2()
+{
+#if defined(SJISCAST_HAVE_SSE2) && !defined(SJISCAST_NO_AVX2)
+	return __builtin_cpu_supports("avx2");	// a bit that the runtime read at start-up
+#else
+	return false;
+#endif
+}
+
+std::size_t sjis_to_utf8_with(const unsigned char *from, std::size_t n, unsigned char *held, unsigned char *to,
+			      bool avx2)
+{
+#ifdef SJISCAST_HAVE_SSE2
+	if (avx2)
+		return convert_avx2(from, n, held, to);
+#endif
+	(void)avx2;
+	return convert<false>(from, n, held, to);
+}
+
 std::size_t sjis_to_utf8(const unsigned char *from, std::size_t n, unsigned char *held, unsigned char *to)
 {
-	const unsigned char *p = from;
-	const unsigned char *end = from + n;
-	unsigned char *o = to;
-	if (*held != 0 && p < end) {
-		p = put_pair(*held, p, &o);	// the second byte of the pair begun before
-		*held = 0;
-	}
-	while (p < end) {
-		// A stretch of ASCII, a step at a time.
-		unsigned high = high32(p);
-		std::memcpy(o, p, STEP);
-		std::size_t left = static_cast<std::size_t>(end - p);
-		std::size_t k = high == 0 ? STEP : lowest_bit(high);
-		if (k >= left) {
-			o += left;
-			break;
-		}
-		p += k;
-		o += k;
-		// Then the characters of 0x80 or more behind it, one after another.
-		while (p + 1 < end && *p >= 0x80)
-			p = put_high(p, &o);
-		if (p + 1 == end && *p >= 0x80) {
-			put_last(*p, &o, held);
-			break;
-		}
-	}
-	return static_cast<std::size_t>(o - to);
+	return sjis_to_utf8_with(from, n, held, to, utf8_uses_avx2());
 }
 
 std::size_t finish_sjis_to_utf8(unsigned char *held, unsigned char *to)

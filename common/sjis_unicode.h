@@ -47,6 +47,14 @@ void prepare_sjis_to_utf8();
 // past `from + n`, and writes up to STEP past what it returns.
 std::size_t sjis_to_utf8(const unsigned char *from, std::size_t n, unsigned char *held, unsigned char *to);
 
+// On x86-64 the conversion takes runs of pairs eight at a time with AVX2
+// where the processor has it; the output is the same. Whether it does, and
+// the conversion with either form, for the checks that hold one to the
+// other.
+bool utf8_uses_avx2();
+std::size_t sjis_to_utf8_with(const unsigned char *from, std::size_t n, unsigned char *held, unsigned char *to,
+			      bool avx2);
+
 // What a lead byte left at the end of the text becomes.
 std::size_t finish_sjis_to_utf8(unsigned char *held, unsigned char *to);
 

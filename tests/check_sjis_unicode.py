@@ -67,19 +67,32 @@ def main():
         data += bytes([first]) + b"\n"
         for second in range(256):
             data += bytes([first, second]) + b"\n"
+    # Runs of pairs, which the converter may take eight at a time: every
+    # pair nine times over behind an ASCII byte, and every pair behind
+    # the one before it with no byte between.
+    for first in range(0x80, 256):
+        for second in range(256):
+            data += b"x" + bytes([first, second]) * 9
+    for first in range(0x80, 256):
+        data += b"\n" + b"".join(bytes([first, second]) for second in range(256))
     data += b"\x82"  # a lead byte at the very end
     expected = decode(bytes(data))
+    forms = ["plain"]
+    if subprocess.run([sys.argv[1], "0", "wide"], input=b"", capture_output=True).returncode == 0:
+        forms.append("wide")
     failed = 0
-    for chunk in [None, 1, 2, 3, 7, 4096]:
-        args = [sys.argv[1]] + ([str(chunk)] if chunk else [])
-        got = subprocess.run(args, input=bytes(data), capture_output=True, check=True).stdout
-        if got != expected:
-            failed = 1
-            at = next(k for k in range(min(len(got), len(expected))) if got[k] != expected[k])
-            print("chunks of %s: differs from byte %d of the UTF-8 on: %r, not %r"
-                  % (chunk or "all", at, got[at:at + 12], expected[at:at + 12]))
+    for form in forms:
+        for chunk in [0, 1, 2, 3, 7, 4096]:
+            args = [sys.argv[1], str(chunk), form]
+            got = subprocess.run(args, input=bytes(data), capture_output=True, check=True).stdout
+            if got != expected:
+                failed = 1
+                at = next((k for k in range(min(len(got), len(expected))) if got[k] != expected[k]),
+                          min(len(got), len(expected)))
+                print("%s, chunks of %s: differs from byte %d of the UTF-8 on: %r, not %r"
+                      % (form, chunk or "all", at, got[at:at + 12], expected[at:at + 12]))
     if not failed:
-        print("every byte pair and single byte as the decoder reads it")
+        print("every byte pair and single byte as the decoder reads it, in %s" % " and ".join(forms))
     sys.exit(failed)
 
 

@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: MIT
 // Converts standard input from Shift-JIS to UTF-8 with the programs' own
-// converter, handing it CHUNK bytes at a time (default: all at once), so
+// converter, handing it CHUNK bytes at a time (0 or none: all at once), so
 // that a check can hold it to another decoder on every byte pair and at
-// every place where a pair meets the end of a chunk.
+// every place where a pair meets the end of a chunk; with "plain" in the
+// form the processor's AVX2 is not used, with "wide" it is (where there is
+// none, wide fails).
 //
-//   to_utf8 [CHUNK] < in > out
+//   to_utf8 [CHUNK [plain|wide]] < in > out
 
 #include <cstdio>
 #include <cstdlib>
@@ -20,9 +22,14 @@ int main(int argc, char *argv[])
 {
 	prepare_sjis_to_utf8();
 	std::string in((std::istreambuf_iterator<char>(std::cin)), std::istreambuf_iterator<char>());
-	std::size_t chunk = argc > 1 ? std::strtoul(argv[1], nullptr, 10) : in.size();
+	std::size_t chunk = argc > 1 ? std::strtoul(argv[1], nullptr, 10) : 0;
 	if (chunk == 0)
-		chunk = 1;
+		chunk = in.size() > 0 ? in.size() : 1;
+	bool wide = utf8_uses_avx2();
+	if (argc > 2)
+		wide = std::string(argv[2]) == "wide";
+	if (wide && !utf8_uses_avx2())
+		return 2;
 	std::vector<unsigned char> from(chunk + STEP);
 	std::vector<unsigned char> to(utf8_room(chunk) + STEP);
 	std::string out;
@@ -30,7 +37,7 @@ int main(int argc, char *argv[])
 	for (std::size_t at = 0; at < in.size(); at += chunk) {
 		std::size_t n = in.size() - at < chunk ? in.size() - at : chunk;
 		in.copy(reinterpret_cast<char *>(from.data()), n, at);
-		out.append(reinterpret_cast<char *>(to.data()), sjis_to_utf8(from.data(), n, &held, to.data()));
+		out.append(reinterpret_cast<char *>(to.data()), sjis_to_utf8_with(from.data(), n, &held, to.data(), wide));
 	}
 	unsigned char last[4];
 	out.append(reinterpret_cast<char *>(last), finish_sjis_to_utf8(&held, last));
