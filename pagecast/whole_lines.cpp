@@ -322,6 +322,17 @@ template <LineStepForm form, PageMode mode, bool first>
 		std::memcpy(o, p, LINE_STEP);
 		return;
 	}
+	// A step with no space unit, as most of a text's prose is, is copied;
+	// only the character starts go on.
+	const std::uint64_t spaces = mode == HalfWidthText ? 0 : m.spaces;
+	if ((spaces | m.full_width | (first ? 0 : carry->trail)) == 0) {
+		std::memcpy(o, p, LINE_STEP);
+		carry->second = character_begins(m.leads, !first && carry->second != 0) >> 63;
+		carry->trail = 0;
+		carry->in_run = 0;
+		carry->even_place = 0;
+		return;
+	}
 	const StepChanges c =
 	    mode == HalfWidthText ? half_width_changes<first>(m, text, carry) : full_width_changes<first>(m, text, carry);
 	put_step<form, mode>(o, p, c.to_lead, c.to_trail, c.to_blank);
