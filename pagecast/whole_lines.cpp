@@ -30,10 +30,8 @@ template <PageMode mode> LineStepMasks step_masks_portable(const unsigned char *
 		const std::uint64_t bit = std::uint64_t{1} << i;
 		const bool escape = mode == WebPage && (b == '<' || b == '>' || b == '&');
 		m.stops |= b == LF || b == CR || b == 0 || escape ? bit : 0;
-		if (mode != HtmlPage) {	// for the steps that run across lines
-			m.line_feeds |= b == LF ? bit : 0;
-			m.crs |= b == CR ? bit : 0;
-		}
+		m.line_feeds |= b == LF ? bit : 0;
+		m.crs |= b == CR ? bit : 0;
 		if (mode != WebPage) {
 			m.spaces |= b == SPACE ? bit : 0;
 			m.full_width |= b == FULL_WIDTH_SPACE_LEAD && next == FULL_WIDTH_SPACE_TRAIL ? bit : 0;
@@ -89,10 +87,8 @@ template <PageMode mode> LineStepMasks step_masks_sse2(const unsigned char *p)
 		const __m128i lf = _mm_cmpeq_epi8(x, byte16(LF));
 		const __m128i cr = _mm_cmpeq_epi8(x, byte16(CR));
 		__m128i stops = _mm_or_si128(_mm_or_si128(lf, cr), _mm_cmpeq_epi8(x, _mm_setzero_si128()));
-		if (mode != HtmlPage) {	// for the steps that run across lines
-			m.line_feeds |= bits16(lf, at);
-			m.crs |= bits16(cr, at);
-		}
+		m.line_feeds |= bits16(lf, at);
+		m.crs |= bits16(cr, at);
 		if (mode == WebPage)
 			stops = _mm_or_si128(stops, escapes16(x));
 		m.stops |= bits16(stops, at);
@@ -159,10 +155,8 @@ template <PageMode mode> [[gnu::target("avx2")]] inline LineStepMasks step_masks
 		const __m256i lf = _mm256_cmpeq_epi8(x, byte32(LF));
 		const __m256i cr = _mm256_cmpeq_epi8(x, byte32(CR));
 		__m256i stops = _mm256_or_si256(_mm256_or_si256(lf, cr), _mm256_cmpeq_epi8(x, _mm256_setzero_si256()));
-		if (mode != HtmlPage) {	// for the steps that run across lines
-			m.line_feeds |= bits32(lf, at);
-			m.crs |= bits32(cr, at);
-		}
+		m.line_feeds |= bits32(lf, at);
+		m.crs |= bits32(cr, at);
 		if (mode == WebPage) {
 			__m256i angle = _mm256_cmpeq_epi8(_mm256_or_si256(x, byte32(2)), byte32('>'));
 			stops = _mm256_or_si256(stops, _mm256_or_si256(angle, _mm256_cmpeq_epi8(x, byte32('&'))));
@@ -312,32 +306,58 @@ template <bool first>
 	return {0, 0, blanks, 0};
 }
 
+// What a step changes, the step's bytes in `text` counted as the line's;
+// false where it changes nothing. A step with no space unit, as most of a
+// text's prose is, is then copied; only the character starts go on.
+template <PageMode mode, bool first>
+[[gnu::always_inline]] inline bool step_changes(const LineStepMasks &m, std::uint64_t text, LineCarry *carry,
+						StepChanges *c)
+{
+	if (mode == WebPage)
+		return false;
+	const std::uint64_t spaces = mode == HalfWidthText ? 0 : m.spaces;
+	if ((spaces | m.full_width | (first ? 0 : carry->trail)) == 0) {
+		carry->second = character_begins(m.leads, !first && carry->second != 0) >> 63;
+		carry->trail = 0;
+		carry->in_run = 0;
+		carry->even_place = 0;
+		return false;
+	}
+	*c = mode == HalfWidthText ? half_width_changes<first>(m, text, carry) : full_width_changes<first>(m, text, carry);
+	return true;
+}
+
+// The 64 bytes at p to o with the changes applied to them, or copied as
+// they are.
+template <LineStepForm form, PageMode mode>
+[[gnu::always_inline]] inline void put_changes(unsigned char *o, const unsigned char *p, bool changes,
+					       const StepChanges &c)
+{
+	if (changes)
+		put_step<form, mode>(o, p, c.to_lead, c.to_trail, c.to_blank);
+	else
+		std::memcpy(o, p, LINE_STEP);
+}
+
+// A run that went on from the step before turns the blank in front of the
+// step into 81.
+template <PageMode mode, bool first>
+[[gnu::always_inline]] inline void mend_lead_in_front(unsigned char *o, bool changes, const StepChanges &c)
+{
+	if (!first && changes && mode != HalfWidthText)
+		o[-1] = static_cast<unsigned char>(o[-1] ^ ((SPACE ^ FULL_WIDTH_SPACE_LEAD) & (0 - c.lead_in_front)));
+}
+
 // One step's conversion written to o, the step's bytes in `text` counted
 // as the line's.
 template <LineStepForm form, PageMode mode, bool first>
 [[gnu::always_inline]] inline void convert_step(const unsigned char *p, unsigned char *o, const LineStepMasks &m,
 						std::uint64_t text, LineCarry *carry)
 {
-	if (mode == WebPage) {
-		std::memcpy(o, p, LINE_STEP);
-		return;
-	}
-	// A step with no space unit, as most of a text's prose is, is copied;
-	// only the character starts go on.
-	const std::uint64_t spaces = mode == HalfWidthText ? 0 : m.spaces;
-	if ((spaces | m.full_width | (first ? 0 : carry->trail)) == 0) {
-		std::memcpy(o, p, LINE_STEP);
-		carry->second = character_begins(m.leads, !first && carry->second != 0) >> 63;
-		carry->trail = 0;
-		carry->in_run = 0;
-		carry->even_place = 0;
-		return;
-	}
-	const StepChanges c =
-	    mode == HalfWidthText ? half_width_changes<first>(m, text, carry) : full_width_changes<first>(m, text, carry);
-	put_step<form, mode>(o, p, c.to_lead, c.to_trail, c.to_blank);
-	if (!first && mode != HalfWidthText)
-		o[-1] = static_cast<unsigned char>(o[-1] ^ ((SPACE ^ FULL_WIDTH_SPACE_LEAD) & (0 - c.lead_in_front)));
+	StepChanges c;
+	const bool changes = step_changes<mode, first>(m, text, carry, &c);
+	put_changes<form, mode>(o, p, changes, c);
+	mend_lead_in_front<mode, first>(o, changes, c);
 }
 
 enum LineTaken { LINE_TAKEN, LINE_GOES_ON, LINE_FOR_EXACT_PASS, LINE_NEEDS_ROOM };
@@ -397,22 +417,33 @@ template <LineStepForm form, PageMode mode>
 	return taken;
 }
 
-// -H, -Z and -w on lines that end in CR LF: the output is exactly as long
-// as the input, line ends and all, and the carries of a step are right
-// across a line's end too (CR and LF begin no double-byte character and
-// are no space units), so the steps run on from line to line at the same
-// place in the output. They stop at a step that holds anything else (a
-// line feed without its CR, a lone CR, NUL or the stop byte, with -w a
-// byte to escape) or that would leave the slack, and return at the start
-// of the line where they stopped, which the line loop takes on.
+// Lines that end in CR LF: with -H, -Z and -w the output is exactly as
+// long as the input, line ends and all, and on the page longer only by the
+// "<br>" behind each line feed. The carries of a step are right across a
+// line's end too (CR and LF begin no double-byte character and are no
+// space units), so the steps run on from line to line: a step is
+// converted once, and on the page each line begun in it is copied from
+// there 4 bytes further on than the line before it. They stop at a step that holds anything else (a line feed without
+// its CR, a lone CR, NUL or the stop byte, with -w a byte to escape) or
+// that would leave the slack, and return at the start of the line where
+// they stopped, which the line loop takes on.
 template <LineStepForm form, PageMode mode, bool first>
-[[gnu::always_inline]] inline bool crlf_step(const unsigned char *p, unsigned char *o, LineCarry *carry,
-					     std::uint64_t *cr_in_front, const unsigned char **at_p, unsigned char **at_o)
+[[gnu::always_inline]] inline bool crlf_step(const unsigned char *p, unsigned char **at_step, unsigned char *step,
+					     LineCarry *carry, std::uint64_t *cr_in_front, const unsigned char **at_p,
+					     unsigned char **at_o)
 {
+	unsigned char *o = *at_step;
 	const LineStepMasks m = step_masks<form, mode>(p);
 	// The step's bytes in front of its first odd byte come out right
 	// whatever stands behind it.
-	convert_step<form, mode, first>(p, o, m, ~std::uint64_t{0}, carry);
+	StepChanges c;
+	const bool changes = step_changes<mode, first>(m, ~std::uint64_t{0}, carry, &c);
+	// On the page the step is converted once into `step`, and each line
+	// goes out from there.
+	put_changes<form, mode>(mode == HtmlPage ? step : o, p, changes, c);
+	if (mode == HtmlPage)
+		std::memcpy(o, step, LINE_STEP);
+	mend_lead_in_front<mode, first>(o, changes, c);
 	const std::uint64_t lf_behind = p[LINE_STEP] == LF;
 	const std::uint64_t lf = m.line_feeds, cr = m.crs;
 	const std::uint64_t odd = (m.stops & ~lf & ~cr) | (cr & ~(lf >> 1 | lf_behind << 63)) |
@@ -420,29 +451,51 @@ template <LineStepForm form, PageMode mode, bool first>
 	*cr_in_front = cr >> 63;
 	// Done up to the start of the line that holds the first odd byte, or
 	// up to the last line's start in the step.
-	const std::uint64_t lf_in_front = odd != 0 ? lf & ((odd & (0 - odd)) - 1) : lf;
-	if (lf_in_front != 0) {
-		std::size_t start = 64 - static_cast<std::size_t>(__builtin_clzll(lf_in_front));
+	const std::uint64_t done = odd != 0 ? lf & ((odd & (0 - odd)) - 1) : lf;
+	if (mode == HtmlPage) {
+		for (std::uint64_t ends = done; ends != 0; ends &= ends - 1) {
+			const std::size_t start = static_cast<std::size_t>(__builtin_ctzll(ends)) + 1;
+			std::memcpy(o + start, "<br>", 4);
+			*at_p = p + start;
+			*at_o = o + start;
+			o += 4;
+			std::memcpy(o + start, step + start, LINE_STEP);
+		}
+	} else if (done != 0) {
+		const std::size_t start = 64 - static_cast<std::size_t>(__builtin_clzll(done));
 		*at_p = p + start;
 		*at_o = o + start;
 	}
+	*at_step = o + LINE_STEP;
 	return odd == 0;
 }
 
+// A step begins only at or below `last_step`, so that it and what it
+// writes behind it fit the slack: on the page each of up to 32 lines in a
+// step adds a "<br>", and the last line's copy runs a step on.
 template <LineStepForm form, PageMode mode>
 [[gnu::always_inline]] inline void take_crlf_lines(const unsigned char **at_p, unsigned char **at_o,
 						   const unsigned char *last_step)
 {
 	const unsigned char *p = *at_p;
 	unsigned char *o = *at_o;
+	if (mode == HtmlPage) {
+		last_step -= 4 * LINE_STEP / 2 + LINE_STEP + 4;
+		std::memcpy(o, "<br>", 4);	// the first line's
+		o += 4;
+	}
+	// The page's converted step, and behind it what a line's copy from
+	// there takes along, which the next line's writes over.
+	alignas(32) unsigned char step[2 * LINE_STEP];
+	if (mode == HtmlPage)
+		std::memset(step + LINE_STEP, 0, LINE_STEP);
 	LineCarry carry;
 	std::uint64_t cr_in_front;	// bit 0: the byte in front of the step is a CR
-	if (o > last_step || !crlf_step<form, mode, true>(p, o, &carry, &cr_in_front, at_p, at_o))
+	if (o > last_step || !crlf_step<form, mode, true>(p, &o, step, &carry, &cr_in_front, at_p, at_o))
 		return;
 	for (;;) {
 		p += LINE_STEP;
-		o += LINE_STEP;
-		if (o > last_step || !crlf_step<form, mode, false>(p, o, &carry, &cr_in_front, at_p, at_o))
+		if (o > last_step || !crlf_step<form, mode, false>(p, &o, step, &carry, &cr_in_front, at_p, at_o))
 			return;
 	}
 }
@@ -450,13 +503,11 @@ template <LineStepForm form, PageMode mode>
 // The lines from p on, flushing between two lines when the output block is
 // full, and once more for a line that did not fit behind the lines before
 // it. A line that does not fit an empty block goes to the exact pass.
-// Behind a line that ends in CR LF, where the output keeps the input's
-// length, the steps run on across lines.
+// Behind a line that ends in CR LF the steps run on across lines.
 template <LineStepForm form, PageMode mode>
 [[gnu::always_inline]] inline const unsigned char *take_lines(PageScan *scan, const unsigned char *p,
 							      const unsigned char *end)
 {
-	constexpr bool same_length = mode != HtmlPage;
 	TextWriter *out = scan->out;
 	unsigned char *o = room_for(out, 0);
 	const unsigned char *full = room_end(out);
@@ -468,7 +519,7 @@ template <LineStepForm form, PageMode mode>
 			flush_text_writer(out);
 			o = room_for(out, 0);
 		}
-		if (same_length && crlf) {
+		if (crlf) {
 			const unsigned char *from = p;
 			take_crlf_lines<form, mode>(&p, &o, last_step);
 			if (p != from)
