@@ -5,7 +5,8 @@
 // 81 40, an odd last unit stays a blank; a full-width space becomes two
 // blanks), so a step is one load, a few masks and blends, and one store
 // at the same place of the line in the output; with -w a line that holds
-// nothing to escape goes out as it stands.
+// nothing to escape goes out as it stands. Behind a line that ends in
+// CR LF the steps run on across lines.
 //
 // Space units (ASCII spaces that begin a character, both bytes of a
 // full-width space) pair up from each run's start by the same carry
