@@ -109,22 +109,34 @@ void put_last(unsigned char b, unsigned char **o, unsigned char *held)
 // the first that is something else (a byte that stands alone, a pair of
 // fewer UTF-8 bytes, one whose second byte is read again) ends them.
 // Returns how many it took, eight where it took them all.
-[[gnu::target("avx2")]] inline unsigned put_pairs(const unsigned char **at_p, unsigned char **at_o)
+// The wide step's constants, loaded where they are used rather than made
+// anew at every step. PICK makes each pair's index, its first byte the
+// high one, pairs 0-3 in the low lane and 4-7 in the high one; DROP packs
+// each lane's four entries into 12 bytes.
+alignas(32) const signed char PICK[32] = {1,  0,  -1, -1, 3,  2,  -1, -1, 5,  4,  -1, -1, 7,  6,  -1, -1,
+					  9,  8,  -1, -1, 11, 10, -1, -1, 13, 12, -1, -1, 15, 14, -1, -1};
+alignas(32) const signed char DROP[32] = {0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1,
+					  0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1};
+alignas(32) const std::uint32_t COUNTS_OF[8] = {0xFF000000u, 0xFF000000u, 0xFF000000u, 0xFF000000u,
+						0xFF000000u, 0xFF000000u, 0xFF000000u, 0xFF000000u};
+alignas(32) const std::uint32_t THREE_OF_TWO[8] = {0x23000000, 0x23000000, 0x23000000, 0x23000000,
+						   0x23000000, 0x23000000, 0x23000000, 0x23000000};	// three bytes out, two taken
+
+[[gnu::target("avx2")]] inline __m256i constant(const void *bytes)
+{
+	return _mm256_load_si256(static_cast<const __m256i *>(bytes));
+}
+
+[[gnu::target("avx2,bmi")]] inline std::size_t put_pairs(const unsigned char **at_p, unsigned char **at_o)
 {
 	const __m256i bytes = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i *>(*at_p)));
-	// Each pair's index, its first byte the high one: pairs 0-3 in the
-	// low lane, 4-7 in the high one.
-	const __m256i pick = _mm256_setr_epi8(1, 0, -1, -1, 3, 2, -1, -1, 5, 4, -1, -1, 7, 6, -1, -1, 9, 8, -1, -1, 11, 10,
-					      -1, -1, 13, 12, -1, -1, 15, 14, -1, -1);
 	const __m256i entries =
-	    _mm256_i32gather_epi32(reinterpret_cast<const int *>(utf8_of), _mm256_shuffle_epi8(bytes, pick), 4);
-	const __m256i counts = _mm256_and_si256(entries, _mm256_set1_epi32(static_cast<int>(0xFF000000u)));
-	const __m256i three_of_two = _mm256_set1_epi32(0x23000000);	// three bytes out, two taken
-	const unsigned pairs = ~static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi32(counts, three_of_two)));
-	const unsigned taken = pairs == 0 ? 8 : static_cast<unsigned>(__builtin_ctz(pairs)) / 4;
-	const __m256i drop = _mm256_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1, 0, 1, 2, 4, 5, 6, 8,
-					      9, 10, 12, 13, 14, -1, -1, -1, -1);
-	const __m256i packed = _mm256_shuffle_epi8(entries, drop);
+	    _mm256_i32gather_epi32(reinterpret_cast<const int *>(utf8_of), _mm256_shuffle_epi8(bytes, constant(PICK)), 4);
+	const __m256i counts = _mm256_and_si256(entries, constant(COUNTS_OF));
+	const unsigned pairs =
+	    ~static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi32(counts, constant(THREE_OF_TWO))));
+	const std::size_t taken = _tzcnt_u32(pairs) / 4;	// eight where all are
+	const __m256i packed = _mm256_shuffle_epi8(entries, constant(DROP));
 	_mm_storeu_si128(reinterpret_cast<__m128i *>(*at_o), _mm256_castsi256_si128(packed));
 	_mm_storeu_si128(reinterpret_cast<__m128i *>(*at_o + 12), _mm256_extracti128_si256(packed, 1));
 	*at_p += 2 * taken;
@@ -133,22 +145,22 @@ void put_last(unsigned char b, unsigned char **o, unsigned char *held)
 }
 #endif
 
-// Copies the STEP bytes at p to o and returns which of them are 0x80 or
-// more, with AVX2 in one load where the processor has it.
+// Copies the STEP bytes at p to o and returns how many of them from the
+// first are ASCII, with AVX2 in one load where the processor has it.
 #ifdef SJISCAST_HAVE_SSE2
-[[gnu::target("avx2")]] inline unsigned copy32_and_find_high(const unsigned char *p, unsigned char *o)
+[[gnu::target("avx2,bmi")]] inline std::size_t copy32_to_first_high(const unsigned char *p, unsigned char *o)
 {
 	const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p));
 	_mm256_storeu_si256(reinterpret_cast<__m256i *>(o), x);
-	return static_cast<unsigned>(_mm256_movemask_epi8(x));
-}
-#else
-inline unsigned copy32_and_find_high(const unsigned char *p, unsigned char *o)
-{
-	std::memcpy(o, p, STEP);
-	return high32(p);
+	return _tzcnt_u32(static_cast<unsigned>(_mm256_movemask_epi8(x)));	// STEP where there is none
 }
 #endif
+
+inline std::size_t copy32_to_first_high_plain(const unsigned char *p, unsigned char *o)
+{
+	std::memcpy(o, p, STEP);
+	return low_zeros(high32(p));
+}
 
 // The conversion, with or without the pairs eight at a time.
 template <bool eight_pairs>
@@ -157,6 +169,7 @@ template <bool eight_pairs>
 {
 	const unsigned char *p = from;
 	const unsigned char *end = from + n;
+	const unsigned char *last_pairs = n >= 16 ? end - 15 : from;	// 16 bytes are there in front of it
 	unsigned char *o = to;
 	if (*held != 0 && p < end) {
 		p = put_pair(*held, p, &o);	// the second byte of the pair begun before
@@ -164,24 +177,30 @@ template <bool eight_pairs>
 	}
 	while (p < end) {
 		// A stretch of ASCII, a step at a time.
-		const unsigned high = eight_pairs ? copy32_and_find_high(p, o) : high32(p);
-		if (!eight_pairs)
-			std::memcpy(o, p, STEP);
-		std::size_t left = static_cast<std::size_t>(end - p);
-		std::size_t k = high == 0 ? STEP : lowest_bit(high);
-		if (k >= left) {
-			o += left;
-			break;
-		}
+#ifdef SJISCAST_HAVE_SSE2
+		const std::size_t k = eight_pairs ? copy32_to_first_high(p, o) : copy32_to_first_high_plain(p, o);
+#else
+		const std::size_t k = copy32_to_first_high_plain(p, o);
+#endif
 		p += k;
 		o += k;
+		if (p >= end) {
+			o -= p - end;	// the copy's bytes behind the end do not count
+			break;
+		}
 		// Then the characters of 0x80 or more behind it: runs of pairs
 		// eight at a time, and one after another.
 		for (;;) {
 #ifdef SJISCAST_HAVE_SSE2
-			if (eight_pairs) {
-				while (end - p >= 16 && put_pairs(&p, &o) == 8) {
-				}
+			if (eight_pairs && p < last_pairs) {
+				if (put_pairs(&p, &o) == 8)
+					continue;
+				// Fewer than eight: the byte behind them is still in front of
+				// the end's last.
+				if (*p < 0x80)
+					break;
+				p = put_high(p, &o);
+				continue;
 			}
 #endif
 			if (p + 1 >= end || *p < 0x80)
@@ -197,7 +216,7 @@ template <bool eight_pairs>
 }
 
 #ifdef SJISCAST_HAVE_SSE2
-[[gnu::target("avx2"), gnu::flatten]] std::size_t convert_avx2(const unsigned char *from, std::size_t n,
+[[gnu::target("avx2,bmi"), gnu::flatten]] std::size_t convert_avx2(const unsigned char *from, std::size_t n,
 							       unsigned char *held, unsigned char *to)
 {
 	return convert<true>(from, n, held, to);
@@ -224,7 +243,9 @@ void prepare_sjis_to_utf8()
 bool utf8_uses_avx2()
 {
 #if defined(SJISCAST_HAVE_SSE2) && !defined(SJISCAST_NO_AVX2)
-	return __builtin_cpu_supports("avx2");	// a bit that the runtime read at start-up
+	// Bits that the runtime read at start-up; every processor with AVX2
+	// has the bit counts of BMI1 too, but a virtual one may say otherwise.
+	return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi");
 #else
 	return false;
 #endif
