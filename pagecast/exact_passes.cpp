@@ -157,6 +157,16 @@ PassAt stop_at_block_end(Pass pass, PassAt at)
 	return {end_pass(pass, {p + 1, o + 2}), nullptr};
 }
 
+// Any other byte that a step found: a control byte, a tab say, copied as
+// it is, or CR, LF, NUL or the stop byte.
+[[gnu::always_inline]] inline PassAt take_control_byte(Pass pass, PassAt at)
+{
+	const unsigned char b = *at.p;
+	if (b != CR && b != LF && b != 0)
+		return {at.p + 1, at.o + 1};
+	return take_line_byte(pass, at);
+}
+
 // The page and -Z, after an odd unit of a run: full-width spaces carry the
 // run on and leave the unit waiting, a space pairs with it, a lone CR is
 // dropped, and anything else ends the run behind it.
@@ -233,12 +243,7 @@ const unsigned char *to_half_width_spaces(PageScan *scan, const unsigned char *p
 			}
 			continue;
 		}
-		if (b != CR && b != LF && b != 0) {
-			at.p++;	// another control byte, copied as it is
-			at.o++;
-			continue;
-		}
-		at = take_line_byte(pass, at);
+		at = take_control_byte(pass, at);
 		if (at.o == nullptr)
 			return at.p;
 	}
@@ -273,11 +278,8 @@ const unsigned char *to_full_width_spaces(PageScan *scan, const unsigned char *p
 			at.o += n & ~std::size_t{1};
 			if (n % 2 == 1)
 				at = continue_run(pass, at);
-		} else if (b != CR && b != LF && b != 0) {
-			at.p++;	// another control byte, a tab say, copied as it is
-			at.o++;
 		} else {
-			at = take_line_byte(pass, at);
+			at = take_control_byte(pass, at);
 		}
 		if (at.o == nullptr)
 			return at.p;
@@ -298,11 +300,8 @@ const unsigned char *to_escaped_text(PageScan *scan, const unsigned char *p, con
 			std::memcpy(at.o, entity, sizeof LESS_THAN);
 			at.p++;
 			at.o += b == '&' ? 5 : 4;
-		} else if (b != CR && b != LF && b != 0) {
-			at.p++;	// another control byte, a tab say, copied as it is
-			at.o++;
 		} else {
-			at = take_line_byte(pass, at);
+			at = take_control_byte(pass, at);
 		}
 		if (at.o == nullptr)
 			return at.p;
