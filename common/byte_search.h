@@ -18,7 +18,7 @@
 
 #if (defined(__SSE2__) || defined(_M_X64)) && !defined(SJISCAST_PORTABLE)
 #define SJISCAST_HAVE_SSE2 1
-#include <emmintrin.h>
+#include <immintrin.h>
 #endif
 
 constexpr std::size_t STEP = 32;	// bytes a wide step compares, and copies, at once
@@ -112,6 +112,37 @@ inline __m128i find16(__m128i x, __m128i low, __m128i a, __m128i b)
 	__m128i at_most = _mm_cmpeq_epi8(_mm_min_epu8(x, low), x);
 	return _mm_or_si128(at_most, _mm_or_si128(_mm_cmpeq_epi8(x, a), _mm_cmpeq_epi8(x, b)));
 }
+
+// The lead-byte values and the bytes to escape among the bytes of one
+// register, each byte FF where it is one: in 16 bytes with SSE2, and in 32
+// with AVX2 for the callers that run where the processor has it.
+//
+// Flipping bit 5 makes the two ranges of lead-byte values one, A1-BF and
+// C0-DC: 3C values from A1 on, which moved down to -80 are the signed
+// bytes below -80 + 3C. '<' and '>' differ in bit 1 alone.
+inline __m128i leads16(__m128i x)
+{
+	__m128i t = _mm_add_epi8(_mm_xor_si128(x, _mm_set1_epi8(0x20)), _mm_set1_epi8(0x80 - 0xA1));
+	return _mm_cmpgt_epi8(_mm_set1_epi8(-0x80 + 0x3C), t);
+}
+
+inline __m128i escapes16(__m128i x)
+{
+	__m128i angle = _mm_cmpeq_epi8(_mm_or_si128(x, _mm_set1_epi8(2)), _mm_set1_epi8('>'));
+	return _mm_or_si128(angle, _mm_cmpeq_epi8(x, _mm_set1_epi8('&')));
+}
+
+[[gnu::target("avx2")]] inline __m256i leads_avx2(__m256i x)
+{
+	__m256i t = _mm256_add_epi8(_mm256_xor_si256(x, _mm256_set1_epi8(0x20)), _mm256_set1_epi8(0x80 - 0xA1));
+	return _mm256_cmpgt_epi8(_mm256_set1_epi8(-0x80 + 0x3C), t);
+}
+
+[[gnu::target("avx2")]] inline __m256i escapes_avx2(__m256i x)
+{
+	__m256i angle = _mm256_cmpeq_epi8(_mm256_or_si256(x, _mm256_set1_epi8(2)), _mm256_set1_epi8('>'));
+	return _mm256_or_si256(angle, _mm256_cmpeq_epi8(x, _mm256_set1_epi8('&')));
+}
 #endif
 
 // The forms a build uses.
@@ -184,14 +215,7 @@ inline unsigned range32(const unsigned char *p, unsigned char lo, unsigned char 
 inline unsigned leads32(const unsigned char *p)
 {
 #ifdef SJISCAST_HAVE_SSE2
-	// Flipping bit 5 makes the two ranges one, A1-BF and C0-DC: 3C values
-	// from A1 on.
-	const __m128i flip = _mm_set1_epi8(0x20);
-	const __m128i from = _mm_set1_epi8(static_cast<char>(0xA1));
-	const __m128i span = _mm_set1_epi8(0x3B);
-	__m128i x = _mm_sub_epi8(_mm_xor_si128(load16(p), flip), from);
-	__m128i y = _mm_sub_epi8(_mm_xor_si128(load16(p + 16), flip), from);
-	return mask32(_mm_cmpeq_epi8(_mm_min_epu8(x, span), x), _mm_cmpeq_epi8(_mm_min_epu8(y, span), y));
+	return mask32(leads16(load16(p)), leads16(load16(p + 16)));
 #else
 	return leads32_portable(p);
 #endif
@@ -200,14 +224,7 @@ inline unsigned leads32(const unsigned char *p)
 inline unsigned escapes32(const unsigned char *p)
 {
 #ifdef SJISCAST_HAVE_SSE2
-	// '<' and '>' differ in bit 1 alone.
-	const __m128i bit1 = _mm_set1_epi8(2);
-	const __m128i greater = _mm_set1_epi8('>');
-	const __m128i amp = _mm_set1_epi8('&');
-	__m128i x = load16(p);
-	__m128i y = load16(p + 16);
-	return mask32(_mm_or_si128(_mm_cmpeq_epi8(_mm_or_si128(x, bit1), greater), _mm_cmpeq_epi8(x, amp)),
-		      _mm_or_si128(_mm_cmpeq_epi8(_mm_or_si128(y, bit1), greater), _mm_cmpeq_epi8(y, amp)));
+	return mask32(escapes16(load16(p)), escapes16(load16(p + 16)));
 #else
 	return escapes32_portable(p);
 #endif

@@ -4,9 +4,6 @@
 
 #include "common/byte_search.h"
 
-#ifdef SJISCAST_HAVE_SSE2
-#include <immintrin.h>
-#endif
 
 namespace {
 
@@ -40,12 +37,6 @@ template <bool escapes> [[gnu::always_inline]] inline StepMasks step_masks(const
 
 #ifdef SJISCAST_HAVE_SSE2
 // The same from 32 bytes at a time, where the processor has AVX2.
-[[gnu::target("avx2")]] inline unsigned lead_mask32_avx2(__m256i x)
-{
-	__m256i t = _mm256_sub_epi8(_mm256_xor_si256(x, _mm256_set1_epi8(0x20)), _mm256_set1_epi8(static_cast<char>(0xA1)));
-	return static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_min_epu8(t, _mm256_set1_epi8(0x3B)), t)));
-}
-
 [[gnu::target("avx2")]] inline unsigned found_mask32_avx2(__m256i x)
 {
 	__m256i at_most = _mm256_cmpeq_epi8(_mm256_min_epu8(x, _mm256_set1_epi8(CR)), x);
@@ -54,12 +45,9 @@ template <bool escapes> [[gnu::always_inline]] inline StepMasks step_masks(const
 	return static_cast<unsigned>(_mm256_movemask_epi8(_mm256_or_si256(at_most, either)));
 }
 
-[[gnu::target("avx2")]] inline unsigned escape_mask32_avx2(__m256i x)
+[[gnu::target("avx2")]] inline unsigned bits_avx2(__m256i x)
 {
-	// '<' and '>' differ in bit 1 alone.
-	__m256i angle = _mm256_cmpeq_epi8(_mm256_or_si256(x, _mm256_set1_epi8(2)), _mm256_set1_epi8('>'));
-	__m256i amp = _mm256_cmpeq_epi8(x, _mm256_set1_epi8('&'));
-	return static_cast<unsigned>(_mm256_movemask_epi8(_mm256_or_si256(angle, amp)));
+	return static_cast<unsigned>(_mm256_movemask_epi8(x));
 }
 
 template <bool escapes> [[gnu::target("avx2")]] inline StepMasks step_masks_avx2(const unsigned char *p)
@@ -69,8 +57,8 @@ template <bool escapes> [[gnu::target("avx2")]] inline StepMasks step_masks_avx2
 	StepMasks m;
 	m.found = step_of_64(found_mask32_avx2(x), found_mask32_avx2(y));
 	m.high = step_of_64(static_cast<unsigned>(_mm256_movemask_epi8(x)), static_cast<unsigned>(_mm256_movemask_epi8(y)));
-	m.leads = step_of_64(lead_mask32_avx2(x), lead_mask32_avx2(y));
-	m.escapes = escapes ? step_of_64(escape_mask32_avx2(x), escape_mask32_avx2(y)) : 0;
+	m.leads = step_of_64(bits_avx2(leads_avx2(x)), bits_avx2(leads_avx2(y)));
+	m.escapes = escapes ? step_of_64(bits_avx2(escapes_avx2(x)), bits_avx2(escapes_avx2(y))) : 0;
 	return m;
 }
 #endif

@@ -8,9 +8,6 @@
 #include "common/byte_search.h"
 #include "common/sjis.h"
 
-#ifdef SJISCAST_HAVE_SSE2
-#include <immintrin.h>
-#endif
 
 namespace {
 
@@ -56,21 +53,6 @@ void put_step_portable(unsigned char *o, const unsigned char *p, std::uint64_t t
 inline __m128i byte16(unsigned char b)
 {
 	return _mm_set1_epi8(static_cast<char>(b));
-}
-
-// Flipping bit 5 makes the two ranges of lead-byte values one, A1-BF and
-// C0-DC: 3C values from A1 on, which moved down to -80 are the signed
-// bytes below -80 + 3C.
-inline __m128i leads16(__m128i x)
-{
-	__m128i t = _mm_add_epi8(_mm_xor_si128(x, byte16(0x20)), byte16(0x80 - 0xA1));
-	return _mm_cmpgt_epi8(byte16(0x80 + 0x3C), t);
-}
-
-inline __m128i escapes16(__m128i x)
-{
-	// '<' and '>' differ in bit 1 alone.
-	return _mm_or_si128(_mm_cmpeq_epi8(_mm_or_si128(x, byte16(2)), byte16('>')), _mm_cmpeq_epi8(x, byte16('&')));
 }
 
 inline std::uint64_t bits16(__m128i x, unsigned at)
@@ -157,18 +139,15 @@ template <PageMode mode> [[gnu::target("avx2")]] inline LineStepMasks step_masks
 		__m256i stops = _mm256_or_si256(_mm256_or_si256(lf, cr), _mm256_cmpeq_epi8(x, _mm256_setzero_si256()));
 		m.line_feeds |= bits32(lf, at);
 		m.crs |= bits32(cr, at);
-		if (mode == WebPage) {
-			__m256i angle = _mm256_cmpeq_epi8(_mm256_or_si256(x, byte32(2)), byte32('>'));
-			stops = _mm256_or_si256(stops, _mm256_or_si256(angle, _mm256_cmpeq_epi8(x, byte32('&'))));
-		}
+		if (mode == WebPage)
+			stops = _mm256_or_si256(stops, escapes_avx2(x));
 		m.stops |= bits32(stops, at);
 		if (mode != WebPage) {
 			m.spaces |= bits32(_mm256_cmpeq_epi8(x, byte32(SPACE)), at);
 			m.full_width |= bits32(_mm256_and_si256(_mm256_cmpeq_epi8(x, byte32(FULL_WIDTH_SPACE_LEAD)),
 								_mm256_cmpeq_epi8(next, byte32(FULL_WIDTH_SPACE_TRAIL))),
 					       at);
-			__m256i t = _mm256_add_epi8(_mm256_xor_si256(x, byte32(0x20)), byte32(0x80 - 0xA1));
-			m.leads |= bits32(_mm256_cmpgt_epi8(byte32(0x80 + 0x3C), t), at);
+			m.leads |= bits32(leads_avx2(x), at);
 		}
 	}
 	return m;
