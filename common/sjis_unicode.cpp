@@ -7,10 +7,6 @@
 #include "common/byte_search.h"
 #include "common/sjis.h"
 
-#ifdef SJISCAST_HAVE_SSE2
-#include <immintrin.h>
-#endif
-
 namespace {
 
 std::size_t put_utf8(std::uint32_t c, unsigned char *to)
@@ -49,20 +45,6 @@ std::uint32_t pair_code_point(unsigned char lead, unsigned char trail)
 	return pointer < SJIS_POINTERS ? SJIS_PAIR_CODE_POINTS[pointer] : 0;
 }
 
-} // namespace
-
-namespace {
-
-// A lead byte and the byte at p after it: their character, or U+FFFD.
-// Returns where the next character begins: behind the second byte, but
-// at it where an ASCII byte makes no pair, as it is read again.
-const unsigned char *put_pair(unsigned char lead, const unsigned char *p, unsigned char **o)
-{
-	std::uint32_t c = pair_code_point(lead, *p);
-	*o += put_utf8(c != 0 ? c : REPLACEMENT_CHARACTER, *o);
-	return c != 0 || *p >= 0x80 ? p + 1 : p;
-}
-
 // What each two bytes from 0x80 on at a character's start become, indexed
 // by the first byte and the byte after it: the UTF-8 bytes, then in the
 // last byte their count and, four bits up, how many of the two bytes the
@@ -80,24 +62,25 @@ void set_entry(unsigned first, unsigned second, std::uint32_t c, unsigned taken)
 	entry[COUNTS] = static_cast<unsigned char>(n | taken << 4);
 }
 
-// The character at p, which is 0x80 or more and not the last byte to
-// convert, to *o; returns where the next one begins.
-inline const unsigned char *put_high(const unsigned char *p, unsigned char **o)
+// The character that a byte of 0x80 or more and the byte after it begin,
+// to *o; returns how many of the two it takes.
+inline std::size_t put_character(unsigned char first, unsigned char second, unsigned char **o)
 {
-	const unsigned char *entry = utf8_of[static_cast<unsigned>(p[0]) << 8 | p[1]];
+	const unsigned char *entry = utf8_of[static_cast<unsigned>(first) << 8 | second];
 	std::memcpy(*o, entry, 4);
 	*o += entry[COUNTS] & 0x0F;
-	return p + (entry[COUNTS] >> 4);
+	return entry[COUNTS] >> 4;
 }
 
 // A byte of 0x80 or more that is the last to convert: a byte that stands
-// alone, or a lead byte, which waits in *held for the byte after it.
+// alone, whose character the byte after it does not change, or a lead
+// byte, which waits in *held for the byte after it.
 void put_last(unsigned char b, unsigned char **o, unsigned char *held)
 {
 	if (is_sjis_lead_byte(b))
 		*held = b;
 	else
-		*o += put_utf8(single_byte(b), *o);
+		put_character(b, 0, o);
 }
 
 #ifdef SJISCAST_HAVE_SSE2
@@ -169,10 +152,14 @@ template <bool eight_pairs>
 {
 	const unsigned char *p = from;
 	const unsigned char *end = from + n;
+#ifdef SJISCAST_HAVE_SSE2
 	const unsigned char *last_pairs = n >= 16 ? end - 15 : from;	// 16 bytes are there in front of it
+#endif
 	unsigned char *o = to;
 	if (*held != 0 && p < end) {
-		p = put_pair(*held, p, &o);	// the second byte of the pair begun before
+		// The second byte of the pair begun before, or an ASCII byte that
+		// is read again.
+		p += put_character(*held, *p, &o) - 1;
 		*held = 0;
 	}
 	while (p < end) {
@@ -199,13 +186,13 @@ template <bool eight_pairs>
 				// the end's last.
 				if (*p < 0x80)
 					break;
-				p = put_high(p, &o);
+				p += put_character(p[0], p[1], &o);
 				continue;
 			}
 #endif
 			if (p + 1 >= end || *p < 0x80)
 				break;
-			p = put_high(p, &o);
+			p += put_character(p[0], p[1], &o);
 		}
 		if (p + 1 == end && *p >= 0x80) {
 			put_last(*p, &o, held);
