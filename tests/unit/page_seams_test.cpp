@@ -79,11 +79,17 @@ TEST(PageSeams, EveryTailAtEveryOffsetOfTheBlockEdge)
 // With -u the writer converts each block as it flushes it: every character
 // that can meet the end of a block (a pair, a full-width space, a lead
 // byte before a line feed, a pair that is none with its ASCII second byte
-// read again, half-width katakana), at every offset of a 64-byte window at
-// the output block's edge, in each mode.
+// read again, half-width katakana), and runs of pairs that the converter
+// takes eight at a time, one of them broken by a pair of two UTF-8 bytes
+// and a katakana, at every offset of a 64-byte window at the output
+// block's edge, in each mode.
 TEST(PageSeams, EveryCharacterAtEveryOffsetOfTheFlushInUtfEight)
 {
-	const std::string characters[] = {"\x82\xA0", "\x81\x40", "\x82\n", "\x85\x40", "\x81 ", "\xB1", "\xF0\x40"};
+	std::string run;
+	for (int i = 0; i < 20; i++)
+		run += "\x88\x9F";
+	const std::string characters[] = {"\x82\xA0", "\x81\x40", "\x82\n", "\x85\x40", "\x81 ", "\xB1", "\xF0\x40", run,
+					  run.substr(0, 10) + "\x83\x9F\x82\xA0\xB1" + run.substr(0, 18)};
 	std::vector<std::string> wrong;
 	for (const std::string option : {"", "-H", "-w"}) {
 		for (const std::string &c : characters) {
