@@ -2,6 +2,7 @@
 
 #include "common/sjis_unicode.h"
 
+#include <array>
 #include <cstring>
 
 #include "common/byte_search.h"
@@ -47,19 +48,30 @@ std::uint32_t pair_code_point(unsigned char lead, unsigned char trail)
 
 // What each two bytes from 0x80 on at a character's start become, indexed
 // by the first byte and the byte after it: the UTF-8 bytes, then in the
-// last byte their count and, four bits up, how many of the two bytes the
-// character takes. So a pair, a half-width katakana, a lone byte and a
-// pair that is none (whose ASCII second byte is read again) all go out as
-// one load and one four-byte copy, the fourth byte written over by the
-// next character. Made once from the table of code points.
+// last byte their count, two bits up from it how many of the two bytes the
+// character takes, and two marks for the wide steps: the top bit where the
+// two are a pair of three UTF-8 bytes, the bit below it where the first is
+// a half-width katakana. So a pair, a half-width katakana, a lone byte and
+// a pair that is none (whose ASCII second byte is read again) all go out
+// as one load and one four-byte copy, the fourth byte written over by the
+// next character. Made once from the table of code points; the entries of
+// an ASCII first byte stay zero, with neither mark.
 constexpr std::size_t COUNTS = 3;	// the entry's byte that holds the counts
+constexpr unsigned TAKEN_SHIFT = 4;
+constexpr unsigned char THREE_BYTE_PAIR = 0x80;
+constexpr unsigned char KATAKANA = 0x40;
 unsigned char utf8_of[256 * 256][4];
 
 void set_entry(unsigned first, unsigned second, std::uint32_t c, unsigned taken)
 {
 	unsigned char *entry = utf8_of[first << 8 | second];
 	std::size_t n = put_utf8(c, entry);
-	entry[COUNTS] = static_cast<unsigned char>(n | taken << 4);
+	unsigned marks = 0;
+	if (n == 3 && taken == 2)
+		marks = THREE_BYTE_PAIR;
+	if (first >= 0xA1 && first <= 0xDF)
+		marks = KATAKANA;
+	entry[COUNTS] = static_cast<unsigned char>(n | taken << TAKEN_SHIFT | marks);
 }
 
 // The character that a byte of 0x80 or more and the byte after it begin,
@@ -69,7 +81,7 @@ inline std::size_t put_character(unsigned char first, unsigned char second, unsi
 	const unsigned char *entry = utf8_of[static_cast<unsigned>(first) << 8 | second];
 	std::memcpy(*o, entry, 4);
 	*o += entry[COUNTS] & 0x0F;
-	return entry[COUNTS] >> 4;
+	return entry[COUNTS] >> TAKEN_SHIFT & 3;
 }
 
 // A byte of 0x80 or more that is the last to convert: a byte that stands
@@ -84,47 +96,96 @@ void put_last(unsigned char b, unsigned char **o, unsigned char *held)
 }
 
 #ifdef SJISCAST_HAVE_SSE2
-// The pairs among the 16 bytes at p, where the processor has AVX2: the
-// entries of the eight two bytes there gathered at once, and of the
-// leading ones that are pairs of three UTF-8 bytes, as the most are, the
-// UTF-8 written at *o with the entries' fourth bytes dropped. Each being a
-// pair, the next begins two bytes on, so they are the characters there;
-// the first that is something else (a byte that stands alone, a pair of
-// fewer UTF-8 bytes, one whose second byte is read again) ends them.
-// Returns how many it took, eight where it took them all.
-// The wide step's constants, loaded where they are used rather than made
-// anew at every step. PICK makes each pair's index, its first byte the
-// high one, pairs 0-3 in the low lane and 4-7 in the high one; DROP packs
-// each lane's four entries into 12 bytes.
-alignas(32) const signed char PICK[32] = {1,  0,  -1, -1, 3,  2,  -1, -1, 5,  4,  -1, -1, 7,  6,  -1, -1,
-					  9,  8,  -1, -1, 11, 10, -1, -1, 13, 12, -1, -1, 15, 14, -1, -1};
+// The wide steps' constants, loaded where they are used rather than made
+// anew at every step. PICK_PAIRS makes the index of each two bytes of 16
+// at a pair's place, the first byte the high one, and PICK_SINGLES that of
+// each of 8 bytes alone (the byte after it taken as 0); either puts the
+// first four in the low lane and the other four in the high one. DROP
+// packs each lane's four entries into 12 bytes.
+alignas(32) const signed char PICK_PAIRS[32] = {1,  0,  -1, -1, 3,  2,  -1, -1, 5,  4,  -1, -1, 7,  6,  -1, -1,
+						9,  8,  -1, -1, 11, 10, -1, -1, 13, 12, -1, -1, 15, 14, -1, -1};
+alignas(32) const signed char PICK_SINGLES[32] = {-1, 0, -1, -1, -1, 1, -1, -1, -1, 2, -1, -1, -1, 3, -1, -1,
+						  -1, 4, -1, -1, -1, 5, -1, -1, -1, 6, -1, -1, -1, 7, -1, -1};
 alignas(32) const signed char DROP[32] = {0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1,
 					  0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1};
-alignas(32) const std::uint32_t COUNTS_OF[8] = {0xFF000000u, 0xFF000000u, 0xFF000000u, 0xFF000000u,
-						0xFF000000u, 0xFF000000u, 0xFF000000u, 0xFF000000u};
-alignas(32) const std::uint32_t THREE_OF_TWO[8] = {0x23000000, 0x23000000, 0x23000000, 0x23000000,
-						   0x23000000, 0x23000000, 0x23000000, 0x23000000};	// three bytes out, two taken
 
 [[gnu::target("avx2")]] inline __m256i constant(const void *bytes)
 {
 	return _mm256_load_si256(static_cast<const __m256i *>(bytes));
 }
 
+// The entries of eight places among the 16 bytes at p, gathered at once.
+[[gnu::target("avx2")]] inline __m256i gather_entries(const unsigned char *p, const void *pick)
+{
+	const __m256i bytes = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i *>(p)));
+	return _mm256_i32gather_epi32(reinterpret_cast<const int *>(utf8_of), _mm256_shuffle_epi8(bytes, constant(pick)),
+				      4);
+}
+
+// Eight entries' UTF-8 written at o as three bytes each, their fourth
+// bytes dropped.
+[[gnu::target("avx2")]] inline void put_threes(__m256i entries, unsigned char *o)
+{
+	const __m256i packed = _mm256_shuffle_epi8(entries, constant(DROP));
+	_mm_storeu_si128(reinterpret_cast<__m128i *>(o), _mm256_castsi256_si128(packed));
+	_mm_storeu_si128(reinterpret_cast<__m128i *>(o + 12), _mm256_extracti128_si256(packed, 1));
+}
+
+// Of eight entries, by the mask of those that have a mark, how many from
+// the first have it: a load rather than a bit count, whose result would
+// still have to be doubled and tripled.
+struct LeadingMarked {
+	unsigned char count, twice, thrice, unused;	// four bytes, so that the mask is the index as it is
+};
+constexpr std::array<LeadingMarked, 256> leading_marked_table()
+{
+	std::array<LeadingMarked, 256> table{};
+	for (unsigned mask = 0; mask < 256; mask++) {
+		unsigned char n = 0;
+		while (n < 8 && (mask >> n & 1) != 0)
+			n++;
+		table[mask] = {n, static_cast<unsigned char>(2 * n), static_cast<unsigned char>(3 * n), 0};
+	}
+	return table;
+}
+constexpr std::array<LeadingMarked, 256> LEADING_MARKED = leading_marked_table();
+
+// The mask of eight entries that have the mark whose bit is `shift` below
+// the top of their last byte.
+template <unsigned shift>
+[[gnu::target("avx2")]] inline unsigned marked(__m256i entries)
+{
+	const __m256 marks = _mm256_castsi256_ps(shift == 0 ? entries : _mm256_slli_epi32(entries, shift));
+	return static_cast<unsigned>(_mm256_movemask_ps(marks));
+}
+
+// The pairs among the 16 bytes at p: of the eight two bytes there, the
+// leading ones that are pairs of three UTF-8 bytes, as the most are, are
+// written at *o. Each being a pair, the next begins two bytes on, so they
+// are the characters there; the first that is something else (an ASCII
+// byte, one that stands alone, a pair of fewer UTF-8 bytes, one whose
+// second byte is read again) ends them. Returns how many bytes it took,
+// 16 where it took all eight pairs.
 [[gnu::target("avx2,bmi")]] inline std::size_t put_pairs(const unsigned char **at_p, unsigned char **at_o)
 {
-	const __m256i bytes = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i *>(*at_p)));
-	const __m256i entries =
-	    _mm256_i32gather_epi32(reinterpret_cast<const int *>(utf8_of), _mm256_shuffle_epi8(bytes, constant(PICK)), 4);
-	const __m256i counts = _mm256_and_si256(entries, constant(COUNTS_OF));
-	const unsigned pairs =
-	    ~static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi32(counts, constant(THREE_OF_TWO))));
-	const std::size_t taken = _tzcnt_u32(pairs) / 4;	// eight where all are
-	const __m256i packed = _mm256_shuffle_epi8(entries, constant(DROP));
-	_mm_storeu_si128(reinterpret_cast<__m128i *>(*at_o), _mm256_castsi256_si128(packed));
-	_mm_storeu_si128(reinterpret_cast<__m128i *>(*at_o + 12), _mm256_extracti128_si256(packed, 1));
-	*at_p += 2 * taken;
-	*at_o += 3 * taken;
-	return taken;
+	const __m256i entries = gather_entries(*at_p, PICK_PAIRS);
+	const LeadingMarked &taken = LEADING_MARKED[marked<0>(entries)];
+	put_threes(entries, *at_o);
+	*at_p += taken.twice;
+	*at_o += taken.thrice;
+	return taken.twice;
+}
+
+// The same for half-width katakana, one byte each, among the 8 at p;
+// returns how many it took.
+[[gnu::target("avx2,bmi")]] inline std::size_t put_katakana(const unsigned char **at_p, unsigned char **at_o)
+{
+	const __m256i entries = gather_entries(*at_p, PICK_SINGLES);
+	const LeadingMarked &taken = LEADING_MARKED[marked<1>(entries)];
+	put_threes(entries, *at_o);
+	*at_p += taken.count;
+	*at_o += taken.thrice;
+	return taken.count;
 }
 #endif
 
@@ -145,6 +206,36 @@ inline std::size_t copy32_to_first_high_plain(const unsigned char *p, unsigned c
 	return low_zeros(high32(p));
 }
 
+#ifdef SJISCAST_HAVE_SSE2
+// The bulk of the conversion with AVX2, from *at_p while it is in front of
+// stop, which lies 48 bytes before the end: a step copies the ASCII in
+// front, then takes the pairs behind it eight at a time, and where neither
+// moved on takes the half-width katakana there eight at a time, or else
+// the one character there. A step of Japanese text thus goes through the
+// same few branches whatever it holds; it reads up to 48 bytes in front of
+// where it begins and takes no more than it reads.
+[[gnu::target("avx2,bmi")]] inline void convert_runs(const unsigned char **at_p, const unsigned char *stop,
+						     unsigned char **at_o)
+{
+	const unsigned char *p = *at_p;
+	unsigned char *o = *at_o;
+	while (p < stop) {
+		const std::size_t ascii = copy32_to_first_high(p, o);
+		p += ascii;
+		o += ascii;
+		const std::size_t pairs = put_pairs(&p, &o);
+		if (pairs == 16) {
+			while (p < stop && put_pairs(&p, &o) == 16)
+				;
+		} else if ((ascii | pairs) == 0 && put_katakana(&p, &o) == 0) {
+			p += put_character(p[0], p[1], &o);
+		}
+	}
+	*at_p = p;
+	*at_o = o;
+}
+#endif
+
 // The conversion, with or without the pairs eight at a time.
 template <bool eight_pairs>
 [[gnu::always_inline]] inline std::size_t convert(const unsigned char *from, std::size_t n, unsigned char *held,
@@ -162,6 +253,10 @@ template <bool eight_pairs>
 		p += put_character(*held, *p, &o) - 1;
 		*held = 0;
 	}
+#ifdef SJISCAST_HAVE_SSE2
+	if (eight_pairs && n > 48)
+		convert_runs(&p, end - 48, &o);
+#endif
 	while (p < end) {
 		// A stretch of ASCII, a step at a time.
 #ifdef SJISCAST_HAVE_SSE2
@@ -180,7 +275,7 @@ template <bool eight_pairs>
 		for (;;) {
 #ifdef SJISCAST_HAVE_SSE2
 			if (eight_pairs && p < last_pairs) {
-				if (put_pairs(&p, &o) == 8)
+				if (put_pairs(&p, &o) == 16)
 					continue;
 				// Fewer than eight: the byte behind them is still in front of
 				// the end's last.

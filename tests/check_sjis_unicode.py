@@ -4,13 +4,15 @@
 own, written here from the steps of the Shift_JIS decoder that today's
 browsers follow, with Python's CP932 codec for the pairs: every one of
 the 65 536 byte pairs and every single byte, each followed by a line
-feed, converted whole and in chunks of 1, 2, 3, 7 and 4096 bytes.
+feed, and runs of every kind of character mixed, converted whole and in
+chunks of 1, 2, 3, 7, 49, 100 and 4096 bytes.
 
     check_sjis_unicode.py TO_UTF8
 
 Exits with 77, the suite's mark for a skip, where Python lacks CP932.
 """
 
+import random
 import subprocess
 import sys
 
@@ -56,6 +58,32 @@ def decode(data):
     return "".join(out).encode("utf-8")
 
 
+def mixed_text():
+    """Text as the converter meets it, which it takes a run at a time:
+    runs of ASCII, of pairs, of half-width katakana and of the rest (pairs
+    of two UTF-8 bytes, pairs that are none, with an ASCII or another
+    second byte, bytes that stand alone, the user-defined area), each of
+    every length up to beyond a step's, in a fixed random order, so that
+    every kind of run meets every kind at every place of a step."""
+    rand = random.Random(1949)
+    kanji = [bytes([lead, trail]) for lead in (0x88, 0x8A, 0x93, 0x95, 0xE0, 0xEA)
+             for trail in (0x9F, 0xA0, 0xC1, 0xFC)]
+    kana = [b"\x82\xa0", b"\x82\xf1", b"\x83\x40", b"\x83\x80", b"\x81\x40", b"\x81\x42"]
+    rest = [b"\x81\x7e", b"\x83\xbf", b"\x84\x40", b"\x81\x8b", b"\x85\x40", b"\x85\x31",
+            b"\x85\x80", b"\xeb\x9f", b"\xf0\x40", b"\xf9\xfc", b"\x81\x7f", b"\x80", b"\xa0",
+            b"\xfd", b"\xff", b"\x81\x0a"]
+    kinds = [
+        lambda: bytes(rand.choice(b" 0123456789<>&Item\t\n") for _ in range(rand.randrange(41))),
+        lambda: b"".join(rand.choice(kanji + kana) for _ in range(rand.randrange(21))),
+        lambda: bytes(rand.randrange(0xA1, 0xE0) for _ in range(rand.randrange(11))),
+        lambda: b"".join(rand.choice(rest) for _ in range(rand.randrange(3))),
+    ]
+    out = bytearray()
+    while len(out) < 300000:
+        out += rand.choice(kinds)()
+    return bytes(out)
+
+
 def main():
     try:
         b"\x82\xa0".decode("cp932")
@@ -75,6 +103,7 @@ def main():
             data += b"x" + bytes([first, second]) * 9
     for first in range(0x80, 256):
         data += b"\n" + b"".join(bytes([first, second]) for second in range(256))
+    data += mixed_text()
     data += b"\x82"  # a lead byte at the very end
     expected = decode(bytes(data))
     forms = ["plain"]
@@ -82,7 +111,7 @@ def main():
         forms.append("wide")
     failed = 0
     for form in forms:
-        for chunk in [0, 1, 2, 3, 7, 4096]:
+        for chunk in [0, 1, 2, 3, 7, 49, 100, 4096]:
             args = [sys.argv[1], str(chunk), form]
             got = subprocess.run(args, input=bytes(data), capture_output=True, check=True).stdout
             if got != expected:
