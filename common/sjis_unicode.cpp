@@ -38,16 +38,9 @@ std::uint32_t single_byte(unsigned char b)
 	return REPLACEMENT_CHARACTER;
 }
 
-// The pair of a lead byte and the byte after it: its character, or 0 where
-// it is none.
-std::uint32_t pair_code_point(unsigned char lead, unsigned char trail)
-{
-	std::size_t pointer = sjis_pointer(lead, trail);
-	return pointer < SJIS_POINTERS ? SJIS_PAIR_CODE_POINTS[pointer] : 0;
-}
-
 // What each two bytes from 0x80 on at a character's start become, indexed
-// by the first byte and the byte after it: the UTF-8 bytes, then in the
+// by the two as a little-endian number, the first byte the low one, so
+// that two bytes loaded as they lie are their index: the UTF-8 bytes, then in the
 // last byte their count, two bits up from it how many of the two bytes the
 // character takes, and two marks for the wide steps: the top bit where the
 // two are a pair of three UTF-8 bytes, the bit below it where the first is
@@ -56,6 +49,10 @@ std::uint32_t pair_code_point(unsigned char lead, unsigned char trail)
 // as one load and one four-byte copy, the fourth byte written over by the
 // next character. Made once from the table of code points; the entries of
 // an ASCII first byte stay zero, with neither mark.
+inline unsigned index_of(unsigned first, unsigned second)
+{
+	return second << 8 | first;
+}
 constexpr std::size_t COUNTS = 3;	// the entry's byte that holds the counts
 constexpr unsigned TAKEN_SHIFT = 4;
 constexpr unsigned char THREE_BYTE_PAIR = 0x80;
@@ -64,7 +61,7 @@ unsigned char utf8_of[256 * 256][4];
 
 void set_entry(unsigned first, unsigned second, std::uint32_t c, unsigned taken)
 {
-	unsigned char *entry = utf8_of[first << 8 | second];
+	unsigned char *entry = utf8_of[index_of(first, second)];
 	std::size_t n = put_utf8(c, entry);
 	unsigned marks = 0;
 	if (n == 3 && taken == 2)
@@ -74,11 +71,34 @@ void set_entry(unsigned first, unsigned second, std::uint32_t c, unsigned taken)
 	entry[COUNTS] = static_cast<unsigned char>(n | taken << TAKEN_SHIFT | marks);
 }
 
+// The same for a pair of three UTF-8 bytes, as most are, without tests.
+void set_three_byte_pair(unsigned first, unsigned second, std::uint32_t c)
+{
+	unsigned char *entry = utf8_of[index_of(first, second)];
+	entry[0] = static_cast<unsigned char>(0xE0 | c >> 12);
+	entry[1] = static_cast<unsigned char>(0x80 | (c >> 6 & 0x3F));
+	entry[2] = static_cast<unsigned char>(0x80 | (c & 0x3F));
+	entry[COUNTS] = static_cast<unsigned char>(3 | 2 << TAKEN_SHIFT | THREE_BYTE_PAIR);
+}
+
+// The entries of the pairs of first and the second bytes from `from` to in
+// front of `to`, whose code points are at row.
+void set_pairs(unsigned first, unsigned from, unsigned to, const std::uint16_t *row)
+{
+	for (unsigned second = from; second < to; second++) {
+		std::uint16_t c = row[second - from];
+		if (c >= 0x800)
+			set_three_byte_pair(first, second, c);
+		else if (c != 0)
+			set_entry(first, second, c, 2);
+	}
+}
+
 // The character that a byte of 0x80 or more and the byte after it begin,
 // to *o; returns how many of the two it takes.
 inline std::size_t put_character(unsigned char first, unsigned char second, unsigned char **o)
 {
-	const unsigned char *entry = utf8_of[static_cast<unsigned>(first) << 8 | second];
+	const unsigned char *entry = utf8_of[index_of(first, second)];
 	std::memcpy(*o, entry, 4);
 	*o += entry[COUNTS] & 0x0F;
 	return entry[COUNTS] >> TAKEN_SHIFT & 3;
@@ -96,16 +116,8 @@ void put_last(unsigned char b, unsigned char **o, unsigned char *held)
 }
 
 #ifdef SJISCAST_HAVE_SSE2
-// The wide steps' constants, loaded where they are used rather than made
-// anew at every step. PICK_PAIRS makes the index of each two bytes of 16
-// at a pair's place, the first byte the high one, and PICK_SINGLES that of
-// each of 8 bytes alone (the byte after it taken as 0); either puts the
-// first four in the low lane and the other four in the high one. DROP
-// packs each lane's four entries into 12 bytes.
-alignas(32) const signed char PICK_PAIRS[32] = {1,  0,  -1, -1, 3,  2,  -1, -1, 5,  4,  -1, -1, 7,  6,  -1, -1,
-						9,  8,  -1, -1, 11, 10, -1, -1, 13, 12, -1, -1, 15, 14, -1, -1};
-alignas(32) const signed char PICK_SINGLES[32] = {-1, 0, -1, -1, -1, 1, -1, -1, -1, 2, -1, -1, -1, 3, -1, -1,
-						  -1, 4, -1, -1, -1, 5, -1, -1, -1, 6, -1, -1, -1, 7, -1, -1};
+// DROP packs each lane's four entries into 12 bytes; loaded where it is
+// used rather than made anew at every step.
 alignas(32) const signed char DROP[32] = {0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1,
 					  0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1};
 
@@ -114,12 +126,22 @@ alignas(32) const signed char DROP[32] = {0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14
 	return _mm256_load_si256(static_cast<const __m256i *>(bytes));
 }
 
-// The entries of eight places among the 16 bytes at p, gathered at once.
-[[gnu::target("avx2")]] inline __m256i gather_entries(const unsigned char *p, const void *pick)
+// The entries of the eight two bytes at p, each from a pair's place, and
+// of the eight bytes at p alone (the byte after each taken as 0), each
+// gathered at once.
+[[gnu::target("avx2")]] inline __m256i gather(__m256i indexes)
 {
-	const __m256i bytes = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i *>(p)));
-	return _mm256_i32gather_epi32(reinterpret_cast<const int *>(utf8_of), _mm256_shuffle_epi8(bytes, constant(pick)),
-				      4);
+	return _mm256_i32gather_epi32(reinterpret_cast<const int *>(utf8_of), indexes, 4);
+}
+
+[[gnu::target("avx2")]] inline __m256i gather_pairs(const unsigned char *p)
+{
+	return gather(_mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i *>(p))));
+}
+
+[[gnu::target("avx2")]] inline __m256i gather_singles(const unsigned char *p)
+{
+	return gather(_mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(p))));
 }
 
 // Eight entries' UTF-8 written at o as three bytes each, their fourth
@@ -134,8 +156,10 @@ alignas(32) const signed char DROP[32] = {0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14
 // Of eight entries, by the mask of those that have a mark, how many from
 // the first have it: a load rather than a bit count, whose result would
 // still have to be doubled and tripled.
+// `edge` is set where none or all have it, the two cases in which a step
+// may have to do more than go on, so that one test tells them.
 struct LeadingMarked {
-	unsigned char count, twice, thrice, unused;	// four bytes, so that the mask is the index as it is
+	unsigned char count, twice, thrice, edge;	// four bytes, so that the mask is the index as it is
 };
 constexpr std::array<LeadingMarked, 256> leading_marked_table()
 {
@@ -144,7 +168,8 @@ constexpr std::array<LeadingMarked, 256> leading_marked_table()
 		unsigned char n = 0;
 		while (n < 8 && (mask >> n & 1) != 0)
 			n++;
-		table[mask] = {n, static_cast<unsigned char>(2 * n), static_cast<unsigned char>(3 * n), 0};
+		table[mask] = {n, static_cast<unsigned char>(2 * n), static_cast<unsigned char>(3 * n),
+			       static_cast<unsigned char>(n == 0 || n == 8)};
 	}
 	return table;
 }
@@ -164,23 +189,22 @@ template <unsigned shift>
 // written at *o. Each being a pair, the next begins two bytes on, so they
 // are the characters there; the first that is something else (an ASCII
 // byte, one that stands alone, a pair of fewer UTF-8 bytes, one whose
-// second byte is read again) ends them. Returns how many bytes it took,
-// 16 where it took all eight pairs.
-[[gnu::target("avx2,bmi")]] inline std::size_t put_pairs(const unsigned char **at_p, unsigned char **at_o)
+// second byte is read again) ends them. Returns how many it took.
+[[gnu::target("avx2,bmi")]] inline const LeadingMarked &put_pairs(const unsigned char **at_p, unsigned char **at_o)
 {
-	const __m256i entries = gather_entries(*at_p, PICK_PAIRS);
+	const __m256i entries = gather_pairs(*at_p);
 	const LeadingMarked &taken = LEADING_MARKED[marked<0>(entries)];
 	put_threes(entries, *at_o);
 	*at_p += taken.twice;
 	*at_o += taken.thrice;
-	return taken.twice;
+	return taken;
 }
 
 // The same for half-width katakana, one byte each, among the 8 at p;
 // returns how many it took.
 [[gnu::target("avx2,bmi")]] inline std::size_t put_katakana(const unsigned char **at_p, unsigned char **at_o)
 {
-	const __m256i entries = gather_entries(*at_p, PICK_SINGLES);
+	const __m256i entries = gather_singles(*at_p);
 	const LeadingMarked &taken = LEADING_MARKED[marked<1>(entries)];
 	put_threes(entries, *at_o);
 	*at_p += taken.count;
@@ -208,12 +232,15 @@ inline std::size_t copy32_to_first_high_plain(const unsigned char *p, unsigned c
 
 #ifdef SJISCAST_HAVE_SSE2
 // The bulk of the conversion with AVX2, from *at_p while it is in front of
-// stop, which lies 48 bytes before the end: a step copies the ASCII in
-// front, then takes the pairs behind it eight at a time, and where neither
-// moved on takes the half-width katakana there eight at a time, or else
-// the one character there. A step of Japanese text thus goes through the
-// same few branches whatever it holds; it reads up to 48 bytes in front of
-// where it begins and takes no more than it reads.
+// stop, which lies RUNS_MARGIN bytes before the end: a step copies the
+// ASCII in front, then takes the pairs behind it eight at a time. Where
+// all eight were pairs, the next eight are taken the same way; where the
+// ASCII ended at a byte that begins no pair, the half-width katakana there
+// are taken eight at a time, or else the one character there. Text with
+// Japanese in it thus goes through the same few branches whatever it
+// holds. A step reads up to 48 bytes in front of where it begins and
+// takes no more than it reads.
+constexpr std::size_t RUNS_MARGIN = 48;
 [[gnu::target("avx2,bmi")]] inline void convert_runs(const unsigned char **at_p, const unsigned char *stop,
 						     unsigned char **at_o)
 {
@@ -223,12 +250,16 @@ inline std::size_t copy32_to_first_high_plain(const unsigned char *p, unsigned c
 		const std::size_t ascii = copy32_to_first_high(p, o);
 		p += ascii;
 		o += ascii;
-		const std::size_t pairs = put_pairs(&p, &o);
-		if (pairs == 16) {
-			while (p < stop && put_pairs(&p, &o) == 16)
-				;
-		} else if ((ascii | pairs) == 0 && put_katakana(&p, &o) == 0) {
-			p += put_character(p[0], p[1], &o);
+		const LeadingMarked &pairs = put_pairs(&p, &o);
+		if (!pairs.edge)
+			continue;
+		if (pairs.count == 8) {
+			while (p < stop) {
+				if (put_pairs(&p, &o).count != 8)
+					break;
+			}
+		} else if (ascii != STEP && put_katakana(&p, &o) == 0) {
+			p += put_character(p[0], p[1], &o);	// (the ASCII ended at it, so it is none)
 		}
 	}
 	*at_p = p;
@@ -254,8 +285,8 @@ template <bool eight_pairs>
 		*held = 0;
 	}
 #ifdef SJISCAST_HAVE_SSE2
-	if (eight_pairs && n > 48)
-		convert_runs(&p, end - 48, &o);
+	if (eight_pairs && n > RUNS_MARGIN)
+		convert_runs(&p, end - RUNS_MARGIN, &o);
 #endif
 	while (p < end) {
 		// A stretch of ASCII, a step at a time.
@@ -275,7 +306,7 @@ template <bool eight_pairs>
 		for (;;) {
 #ifdef SJISCAST_HAVE_SSE2
 			if (eight_pairs && p < last_pairs) {
-				if (put_pairs(&p, &o) == 16)
+				if (put_pairs(&p, &o).count == 8)
 					continue;
 				// Fewer than eight: the byte behind them is still in front of
 				// the end's last.
@@ -309,16 +340,31 @@ template <bool eight_pairs>
 
 void prepare_sjis_to_utf8()
 {
+	// What the bytes from 0x80 on begin before a second byte that makes no
+	// pair with them differs only in whether that byte is ASCII: the entries
+	// of the second bytes 0 and 0x80 are made byte by byte and copied to
+	// those of every other second byte, a second byte's entries lying side
+	// by side, and only the pairs are then worked out one by one.
 	for (unsigned first = 0x80; first < 256; first++) {
 		unsigned char lead = static_cast<unsigned char>(first);
-		for (unsigned second = 0; second < 256; second++) {
-			if (!is_sjis_lead_byte(lead)) {
-				set_entry(first, second, single_byte(lead), 1);
-				continue;
-			}
-			std::uint32_t c = pair_code_point(lead, static_cast<unsigned char>(second));
-			set_entry(first, second, c != 0 ? c : REPLACEMENT_CHARACTER, c != 0 || second >= 0x80 ? 2 : 1);
-		}
+		bool alone = !is_sjis_lead_byte(lead);
+		set_entry(first, 0, alone ? single_byte(lead) : REPLACEMENT_CHARACTER, 1);
+		set_entry(first, 0x80, alone ? single_byte(lead) : REPLACEMENT_CHARACTER, alone ? 1 : 2);
+	}
+	for (unsigned second = 1; second < 256; second++) {
+		if (second != 0x80)
+			std::memcpy(utf8_of[index_of(0x80, second)], utf8_of[index_of(0x80, second < 0x80 ? 0 : 0x80)],
+				    0x80 * 4);
+	}
+	for (unsigned first = 0x80; first < 256; first++) {
+		unsigned char lead = static_cast<unsigned char>(first);
+		if (!is_sjis_lead_byte(lead))
+			continue;
+		// The lead byte's row of the table: its second bytes in order, 7F
+		// being none.
+		const std::uint16_t *row = SJIS_PAIR_CODE_POINTS + sjis_pointer(lead, 0x40);
+		set_pairs(first, 0x40, 0x7F, row);
+		set_pairs(first, 0x80, 0xFD, row + 0x7F - 0x40);
 	}
 }
 
