@@ -232,34 +232,45 @@ inline std::size_t copy32_to_first_high_plain(const unsigned char *p, unsigned c
 
 #ifdef SJISCAST_HAVE_SSE2
 // The bulk of the conversion with AVX2, from *at_p while it is in front of
-// stop, which lies RUNS_MARGIN bytes before the end: a step copies the
-// ASCII in front, then takes the pairs behind it eight at a time. Where
-// all eight were pairs, the next eight are taken the same way; where the
-// ASCII ended at a byte that begins no pair, the half-width katakana there
-// are taken eight at a time, or else the one character there. Text with
-// Japanese in it thus goes through the same few branches whatever it
-// holds. A step reads up to 48 bytes in front of where it begins and
-// takes no more than it reads.
-constexpr std::size_t RUNS_MARGIN = 48;
+// stop, which lies RUNS_MARGIN bytes before the end. A step copies the
+// ASCII in front and takes the pairs behind it, eight at a time; steps go
+// two at a time while none meets an edge, when none or all of its eight
+// were pairs. Where all were, the next eight are taken the same way. Where
+// none was and the ASCII ended at a byte from 0x80 on, that byte begins
+// something else: the half-width katakana there are taken eight at a
+// time, or else the one character there. Japanese text thus goes through
+// the same few branches whatever it holds. A step reads up to 48 bytes in
+// front of where it begins, two steps and the eight pairs behind them up
+// to RUNS_MARGIN; none takes more than it reads.
+constexpr std::size_t RUNS_MARGIN = 2 * 48 + 16;
+
+[[gnu::target("avx2,bmi")]] inline const LeadingMarked &put_ascii_and_pairs(const unsigned char **at_p,
+									      unsigned char **at_o, std::size_t *ascii)
+{
+	*ascii = copy32_to_first_high(*at_p, *at_o);
+	*at_p += *ascii;
+	*at_o += *ascii;
+	return put_pairs(at_p, at_o);
+}
+
 [[gnu::target("avx2,bmi")]] inline void convert_runs(const unsigned char **at_p, const unsigned char *stop,
 						     unsigned char **at_o)
 {
 	const unsigned char *p = *at_p;
 	unsigned char *o = *at_o;
 	while (p < stop) {
-		const std::size_t ascii = copy32_to_first_high(p, o);
-		p += ascii;
-		o += ascii;
-		const LeadingMarked &pairs = put_pairs(&p, &o);
-		if (!pairs.edge)
-			continue;
-		if (pairs.count == 8) {
-			while (p < stop) {
-				if (put_pairs(&p, &o).count != 8)
-					break;
-			}
+		std::size_t ascii = 0;
+		const LeadingMarked *pairs = &put_ascii_and_pairs(&p, &o, &ascii);
+		if (!pairs->edge) {
+			pairs = &put_ascii_and_pairs(&p, &o, &ascii);
+			if (!pairs->edge)
+				continue;
+		}
+		if (pairs->count == 8) {
+			while (put_pairs(&p, &o).count == 8 && p < stop)
+				;
 		} else if (ascii != STEP && put_katakana(&p, &o) == 0) {
-			p += put_character(p[0], p[1], &o);	// (the ASCII ended at it, so it is none)
+			p += put_character(p[0], p[1], &o);
 		}
 	}
 	*at_p = p;
