@@ -18,6 +18,7 @@ void open_text_reader(TextReader *in, int fd)
 	in->at_end = false;
 	in->failed = false;
 	in->ahead_count = 0;
+	in->kept = 0;
 }
 
 bool begins_with_utf8_mark(TextReader *in)
@@ -36,40 +37,45 @@ bool begins_with_utf8_mark(TextReader *in)
 
 namespace {
 
-// The block's first n bytes as its data, cut at the first Ctrl-Z, where
-// the data ends, with the stop byte behind them; false where none is left.
-bool take_block(TextReader *in, std::size_t n)
+// The block's kept bytes and the n bytes behind them as its data, the new
+// ones cut at the first Ctrl-Z, where the data ends, with the stop byte
+// behind them; false where there are none.
+bool take_block(TextReader *in, std::size_t kept, std::size_t n)
 {
-	const void *eof = std::memchr(in->block, CTRL_Z, n);
+	const void *eof = std::memchr(in->block + kept, CTRL_Z, n);
 	if (eof != nullptr) {
-		n = static_cast<std::size_t>(static_cast<const unsigned char *>(eof) - in->block);
+		n = static_cast<std::size_t>(static_cast<const unsigned char *>(eof) - (in->block + kept));
 		in->at_end = true;
 		in->ahead_count = 0;
 	}
-	in->end = n;
-	in->block[n] = STOP_BYTE;
-	return n > 0;
+	in->end = kept + n;
+	in->block[in->end] = STOP_BYTE;
+	return in->end > 0;
 }
 
-// Hands out the bytes read ahead as a block, as many as fit.
-bool take_bytes_ahead(TextReader *in)
+// Hands out the bytes read ahead behind the kept ones, as many as fit.
+bool take_bytes_ahead(TextReader *in, std::size_t kept)
 {
-	std::size_t n = in->ahead_count < TEXT_BLOCK_SIZE ? in->ahead_count : TEXT_BLOCK_SIZE;
-	std::memcpy(in->block, in->ahead, n);
+	std::size_t room = TEXT_BLOCK_SIZE - kept;
+	std::size_t n = in->ahead_count < room ? in->ahead_count : room;
+	std::memcpy(in->block + kept, in->ahead, n);
 	std::memmove(in->ahead, in->ahead + n, in->ahead_count - n);
 	in->ahead_count -= n;
-	return take_block(in, n);
+	return take_block(in, kept, n);
 }
 
 } // namespace
 
 bool refill_text_reader(TextReader *in)
 {
+	std::size_t kept = in->kept;
+	in->kept = 0;
 	in->end = 0;
 	if (in->ahead_count > 0)
-		return take_bytes_ahead(in);
+		return take_bytes_ahead(in, kept);
+	std::size_t room = TEXT_BLOCK_SIZE - kept;
 	while (!in->at_end) {
-		long got = read_file(in->fd, in->block, in->read_size);
+		long got = read_file(in->fd, in->block + kept, in->read_size < room ? in->read_size : room);
 		if (got < 0) {
 			in->failed = true;
 			in->at_end = true;
@@ -79,10 +85,16 @@ bool refill_text_reader(TextReader *in)
 			in->at_end = true;
 			break;
 		}
-		if (take_block(in, static_cast<std::size_t>(got)))
+		if (take_block(in, kept, static_cast<std::size_t>(got)))
 			return true;
 	}
-	return false;
+	return take_block(in, kept, 0);
+}
+
+void keep_text_tail(TextReader *in, std::size_t from)
+{
+	in->kept = in->end - from;
+	std::memmove(in->block, in->block + from, in->kept);
 }
 
 void open_text_writer(TextWriter *out, int fd)

@@ -51,6 +51,7 @@ struct TextReader {
 	bool failed;		// the data ended in a read error
 	unsigned char ahead[3];	// bytes looked at before the first block, which it begins with
 	std::size_t ahead_count;
+	std::size_t kept;	// bytes at the block's start, left from the last block, that the next begins with
 };
 
 // With `utf8` (-u) the writer takes Shift-JIS as every scanner writes it
@@ -84,6 +85,13 @@ void open_text_reader(TextReader *in, int fd);
 // byte behind it. Returns false when the data has ended: at the end of the
 // file, a Ctrl-Z or a read error.
 bool refill_text_reader(TextReader *in);
+// Has the next block begin with the block's bytes from `from` on, in front
+// of the bytes read next, so that a scanner may take a line cut by the
+// block's end whole, from the next; what is read next goes into the room
+// left behind them. There are at most half a block of them, and a block
+// that begins with kept bytes is handed out even where nothing follows.
+constexpr std::size_t KEEP_LIMIT = TEXT_BLOCK_SIZE / 2;
+void keep_text_tail(TextReader *in, std::size_t from);
 // Whether the input begins with the UTF-8 byte-order mark, which a UTF-8
 // file fed in by mistake does (Excel's "CSV UTF-8"). Reads its first
 // bytes, whatever the read size and the block, before the first block,

@@ -179,8 +179,10 @@ int run_gridcast(int argc, char *argv[], const RunStreams *streams)
 			 &layout);
 	write_page_opening(&out, &options);
 	start_table_scan(&scan, &layout, &options, &out);
-	while (!out.failed && refill_text_reader(&in))
-		scan_table_block(&scan, in.block, in.block + in.end);
+	while (!out.failed && refill_text_reader(&in)) {
+		const unsigned char *left = scan_table_block(&scan, in.block, in.block + in.end, !in.at_end);
+		keep_text_tail(&in, static_cast<std::size_t>(left - in.block));
+	}
 	finish_table_scan(&scan);
 	if (!in.failed)
 		write_page_closing(&out, &options);

@@ -22,8 +22,15 @@ struct TableScan {
 };
 
 void start_table_scan(TableScan *scan, const RowLayout *layout, const TableOptions *options, TextWriter *out);
-// Converts the bytes [block, end) of a reader's block, in order.
-void scan_table_block(TableScan *scan, const unsigned char *block, const unsigned char *end);
+// Converts the bytes [block, end) of a reader's block, in order, and
+// returns where the bytes it left begin, `end` where it left none. Where
+// more may follow (`more`), it leaves a simple last line that the block's
+// end cuts, of at most KEEP_LIMIT bytes, for the reader to hand out again
+// in front of the next block, so that the fast loop takes it whole rather
+// than the machine byte by byte; a line that a block begins with is never
+// left, so each is left once at the most.
+const unsigned char *scan_table_block(TableScan *scan, const unsigned char *block, const unsigned char *end,
+				      bool more);
 // At the end of the input: the bytes after the last line feed form a last
 // line too.
 void finish_table_scan(TableScan *scan);

@@ -49,6 +49,64 @@ TEST(TextReader, RawBlocksEndAtTheFirstCtrlZ)
 	}
 }
 
+// Reads the bytes through, keeping after each block its bytes behind the
+// last line feed as the table scanner does (at most KEEP_LIMIT of them,
+// none of a block that holds no line feed, none once the data has ended);
+// returns what the blocks held, each kept stretch once.
+std::string read_keeping(const std::string &bytes, std::size_t read_size, bool look_ahead)
+{
+	int fd = fd_reading(bytes);
+	open_text_reader(&in, fd);
+	in.read_size = read_size;
+	if (look_ahead)
+		begins_with_utf8_mark(&in);
+	std::string got, kept;
+	while (refill_text_reader(&in)) {
+		EXPECT_LE(in.end, TEXT_BLOCK_SIZE);
+		std::string block = bytes_of(in.block, in.end);
+		EXPECT_EQ(block.substr(0, kept.size()), kept) << "a block begins with the bytes kept";
+		EXPECT_EQ(in.block[in.end], STOP_BYTE);
+		got += block.substr(kept.size());
+		std::size_t lf = block.rfind('\n');
+		std::size_t from = lf == std::string::npos ? 0 : lf + 1;
+		kept.clear();
+		if (!in.at_end && from > 0 && in.end - from <= KEEP_LIMIT) {
+			kept = block.substr(from);
+			keep_text_tail(&in, from);
+		}
+	}
+	close(fd);
+	return got;
+}
+
+TEST(TextReader, KeptBytesBeginTheNextBlockAndAreHandedOutAtTheEnd)
+{
+	std::string lines;
+	for (int i = 0; lines.size() < 3 * TEXT_BLOCK_SIZE; i++)
+		lines += std::string(static_cast<std::size_t>(i * 37 % 1500), 'a' + i % 26) + "\n";
+	const struct {
+		std::string bytes;
+		std::string read;
+	} cases[] = {
+	    {"ab\ncd\nef", "ab\ncd\nef"},	// the last line, with no line feed, is kept and then handed out
+	    {"ab\ncd\n", "ab\ncd\n"},
+	    {"ab\ncd\x1a" "ef\ngh", "ab\ncd"},	// a Ctrl-Z right behind kept bytes
+	    {"ab\ncd\x1a", "ab\ncd"},
+	    {lines, lines},	// lines of up to 1500 bytes cut by the real block
+	    {lines + "tail", lines + "tail"},
+	    {lines.substr(0, TEXT_BLOCK_SIZE + 100) + "\x1a" + lines, lines.substr(0, TEXT_BLOCK_SIZE + 100)},
+	};
+	for (const auto &c : cases) {
+		for (std::size_t size : {std::size_t{1}, std::size_t{3}, std::size_t{5}, std::size_t{4096}, TEXT_BLOCK_SIZE}) {
+			for (bool look_ahead : {false, true}) {
+				SCOPED_TRACE(c.bytes.substr(0, 20) + " in pieces of " + std::to_string(size) +
+					     (look_ahead ? ", its first bytes read ahead" : ""));
+				EXPECT_EQ(read_keeping(c.bytes, size, look_ahead), c.read);
+			}
+		}
+	}
+}
+
 TEST(TextWriter, LineFeedsGoOutAsCrLfThroughAnyBlock)
 {
 	for (std::size_t capacity : {std::size_t{1}, std::size_t{2}, std::size_t{5}, TEXT_BLOCK_SIZE}) {
