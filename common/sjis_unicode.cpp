@@ -236,20 +236,28 @@ inline std::size_t copy32_to_first_high_plain(const unsigned char *p, unsigned c
 // ASCII in front and takes the pairs behind it, eight at a time; steps go
 // two at a time while none meets an edge, when none or all of its eight
 // were pairs. Where all were, the next eight are taken the same way. Where
-// none was and the ASCII ended at a byte from 0x80 on, that byte begins
-// something else: the half-width katakana there are taken eight at a
-// time, or else the one character there. Japanese text thus goes through
-// the same few branches whatever it holds. A step reads up to 48 bytes in
+// none was, the step's 32 bytes were all ASCII, and the stretch is copied
+// on 32 bytes at a time without a look for pairs behind each, as a
+// table's markup and padding want; or the ASCII ended at a byte from 0x80
+// on that begins something else: the half-width katakana there are taken
+// eight at a time, or else the one character there. Japanese text thus
+// goes through the same few branches whatever it holds. A step reads up to 48 bytes in
 // front of where it begins, two steps and the eight pairs behind them up
 // to RUNS_MARGIN; none takes more than it reads.
 constexpr std::size_t RUNS_MARGIN = 2 * 48 + 16;
 
+[[gnu::target("avx2,bmi")]] inline std::size_t copy_ascii(const unsigned char **at_p, unsigned char **at_o)
+{
+	std::size_t ascii = copy32_to_first_high(*at_p, *at_o);
+	*at_p += ascii;
+	*at_o += ascii;
+	return ascii;
+}
+
 [[gnu::target("avx2,bmi")]] inline const LeadingMarked &put_ascii_and_pairs(const unsigned char **at_p,
 									      unsigned char **at_o, std::size_t *ascii)
 {
-	*ascii = copy32_to_first_high(*at_p, *at_o);
-	*at_p += *ascii;
-	*at_o += *ascii;
+	*ascii = copy_ascii(at_p, at_o);
 	return put_pairs(at_p, at_o);
 }
 
@@ -269,7 +277,10 @@ constexpr std::size_t RUNS_MARGIN = 2 * 48 + 16;
 		if (pairs->count == 8) {
 			while (put_pairs(&p, &o).count == 8 && p < stop)
 				;
-		} else if (ascii != STEP && put_katakana(&p, &o) == 0) {
+		} else if (ascii == STEP) {
+			while (p < stop && copy_ascii(&p, &o) == STEP)
+				;
+		} else if (put_katakana(&p, &o) == 0) {
 			p += put_character(p[0], p[1], &o);
 		}
 	}

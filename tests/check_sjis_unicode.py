@@ -73,7 +73,7 @@ def mixed_text():
             b"\x85\x80", b"\xeb\x9f", b"\xf0\x40", b"\xf9\xfc", b"\x81\x7f", b"\x80", b"\xa0",
             b"\xfd", b"\xff", b"\x81\x0a"]
     kinds = [
-        lambda: bytes(rand.choice(b" 0123456789<>&Item\t\n") for _ in range(rand.randrange(41))),
+        lambda: bytes(rand.choice(b" 0123456789<>&Item\t\n") for _ in range(rand.randrange(rand.choice([41, 130])))),
         lambda: b"".join(rand.choice(kanji + kana) for _ in range(rand.randrange(21))),
         lambda: bytes(rand.randrange(0xA1, 0xE0) for _ in range(rand.randrange(11))),
         lambda: b"".join(rand.choice(rest) for _ in range(rand.randrange(3))),
