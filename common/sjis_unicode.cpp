@@ -10,6 +10,14 @@
 
 namespace {
 
+// A code point from U+0800 on, which takes three UTF-8 bytes.
+void put_utf8_three(std::uint32_t c, unsigned char *to)
+{
+	to[0] = static_cast<unsigned char>(0xE0 | c >> 12);
+	to[1] = static_cast<unsigned char>(0x80 | (c >> 6 & 0x3F));
+	to[2] = static_cast<unsigned char>(0x80 | (c & 0x3F));
+}
+
 std::size_t put_utf8(std::uint32_t c, unsigned char *to)
 {
 	if (c < 0x80) {
@@ -21,9 +29,7 @@ std::size_t put_utf8(std::uint32_t c, unsigned char *to)
 		to[1] = static_cast<unsigned char>(0x80 | (c & 0x3F));
 		return 2;
 	}
-	to[0] = static_cast<unsigned char>(0xE0 | c >> 12);
-	to[1] = static_cast<unsigned char>(0x80 | (c >> 6 & 0x3F));
-	to[2] = static_cast<unsigned char>(0x80 | (c & 0x3F));
+	put_utf8_three(c, to);
 	return 3;
 }
 
@@ -49,15 +55,16 @@ std::uint32_t single_byte(unsigned char b)
 // as one load and one four-byte copy, the fourth byte written over by the
 // next character. Made once from the table of code points; the entries of
 // an ASCII first byte stay zero, with neither mark.
-inline unsigned index_of(unsigned first, unsigned second)
-{
-	return second << 8 | first;
-}
 constexpr std::size_t COUNTS = 3;	// the entry's byte that holds the counts
 constexpr unsigned TAKEN_SHIFT = 4;
 constexpr unsigned char THREE_BYTE_PAIR = 0x80;
 constexpr unsigned char KATAKANA = 0x40;
 unsigned char utf8_of[256 * 256][4];
+
+inline unsigned index_of(unsigned first, unsigned second)
+{
+	return second << 8 | first;
+}
 
 void set_entry(unsigned first, unsigned second, std::uint32_t c, unsigned taken)
 {
@@ -75,9 +82,7 @@ void set_entry(unsigned first, unsigned second, std::uint32_t c, unsigned taken)
 void set_three_byte_pair(unsigned first, unsigned second, std::uint32_t c)
 {
 	unsigned char *entry = utf8_of[index_of(first, second)];
-	entry[0] = static_cast<unsigned char>(0xE0 | c >> 12);
-	entry[1] = static_cast<unsigned char>(0x80 | (c >> 6 & 0x3F));
-	entry[2] = static_cast<unsigned char>(0x80 | (c & 0x3F));
+	put_utf8_three(c, entry);
 	entry[COUNTS] = static_cast<unsigned char>(3 | 2 << TAKEN_SHIFT | THREE_BYTE_PAIR);
 }
 
@@ -155,9 +160,9 @@ alignas(32) const signed char DROP[32] = {0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14
 
 // Of eight entries, by the mask of those that have a mark, how many from
 // the first have it: a load rather than a bit count, whose result would
-// still have to be doubled and tripled.
-// `edge` is set where none or all have it, the two cases in which a step
-// may have to do more than go on, so that one test tells them.
+// still have to be doubled and tripled. `edge` is set where none or all
+// have it, the two cases in which a step may have to do more than go on,
+// so that one test tells them.
 struct LeadingMarked {
 	unsigned char count, twice, thrice, edge;	// four bytes, so that the mask is the index as it is
 };
@@ -241,9 +246,9 @@ inline std::size_t copy32_to_first_high_plain(const unsigned char *p, unsigned c
 // table's markup and padding want; or the ASCII ended at a byte from 0x80
 // on that begins something else: the half-width katakana there are taken
 // eight at a time, or else the one character there. Japanese text thus
-// goes through the same few branches whatever it holds. A step reads up to 48 bytes in
-// front of where it begins, two steps and the eight pairs behind them up
-// to RUNS_MARGIN; none takes more than it reads.
+// goes through the same few branches whatever it holds. A step reads up
+// to 48 bytes in front of where it begins, two steps and the eight pairs
+// behind them up to RUNS_MARGIN; none takes more than it reads.
 constexpr std::size_t RUNS_MARGIN = 2 * 48 + 16;
 
 [[gnu::target("avx2,bmi")]] inline std::size_t copy_ascii(const unsigned char **at_p, unsigned char **at_o)
@@ -289,16 +294,14 @@ constexpr std::size_t RUNS_MARGIN = 2 * 48 + 16;
 }
 #endif
 
-// The conversion, with or without the pairs eight at a time.
-template <bool eight_pairs>
+// The conversion, with or without the wide steps: they take the bulk, and
+// the last bytes, in front of the margin they need, go one by one.
+template <bool wide>
 [[gnu::always_inline]] inline std::size_t convert(const unsigned char *from, std::size_t n, unsigned char *held,
 						  unsigned char *to)
 {
 	const unsigned char *p = from;
 	const unsigned char *end = from + n;
-#ifdef SJISCAST_HAVE_SSE2
-	const unsigned char *last_pairs = n >= 16 ? end - 15 : from;	// 16 bytes are there in front of it
-#endif
 	unsigned char *o = to;
 	if (*held != 0 && p < end) {
 		// The second byte of the pair begun before, or an ASCII byte that
@@ -307,13 +310,13 @@ template <bool eight_pairs>
 		*held = 0;
 	}
 #ifdef SJISCAST_HAVE_SSE2
-	if (eight_pairs && n > RUNS_MARGIN)
+	if (wide && n > RUNS_MARGIN)
 		convert_runs(&p, end - RUNS_MARGIN, &o);
 #endif
 	while (p < end) {
 		// A stretch of ASCII, a step at a time.
 #ifdef SJISCAST_HAVE_SSE2
-		const std::size_t k = eight_pairs ? copy32_to_first_high(p, o) : copy32_to_first_high_plain(p, o);
+		const std::size_t k = wide ? copy32_to_first_high(p, o) : copy32_to_first_high_plain(p, o);
 #else
 		const std::size_t k = copy32_to_first_high_plain(p, o);
 #endif
@@ -323,25 +326,10 @@ template <bool eight_pairs>
 			o -= p - end;	// the copy's bytes behind the end do not count
 			break;
 		}
-		// Then the characters of 0x80 or more behind it: runs of pairs
-		// eight at a time, and one after another.
-		for (;;) {
-#ifdef SJISCAST_HAVE_SSE2
-			if (eight_pairs && p < last_pairs) {
-				if (put_pairs(&p, &o).count == 8)
-					continue;
-				// Fewer than eight: the byte behind them is still in front of
-				// the end's last.
-				if (*p < 0x80)
-					break;
-				p += put_character(p[0], p[1], &o);
-				continue;
-			}
-#endif
-			if (p + 1 >= end || *p < 0x80)
-				break;
+		// Then the characters of 0x80 or more behind it, one after
+		// another.
+		while (p + 1 < end && *p >= 0x80)
 			p += put_character(p[0], p[1], &o);
-		}
 		if (p + 1 == end && *p >= 0x80) {
 			put_last(*p, &o, held);
 			break;
