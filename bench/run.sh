@@ -135,7 +135,7 @@ for shape in text text-plain text-spaces text-fullwidth; do
 	for mode in "" " -H" " -Z"; do cases+=("pagecast$mode $shape"); done
 done
 cases+=("pagecast -w text")
-cases+=("pagecast -u text" "pagecast -H -u text" "pagecast -w -u text")
+cases+=("pagecast -u text" "pagecast -H -u text" "pagecast -Z -u text" "pagecast -w -u text")
 shapes=(csv csv-short csv-numeric csv-kanji export text text-plain text-spaces text-fullwidth)
 
 # set_command PROGRAM [OPTION] SHAPE: the command line to time, in
