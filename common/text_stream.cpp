@@ -105,21 +105,60 @@ void open_text_writer(TextWriter *out, int fd)
 	out->failed = false;
 	out->utf8 = false;
 	out->held = 0;
+	out->staged = 0;
 }
+
+namespace {
+
+// In UTF-8 the block goes out converted, through `converted`: a
+// scanner's bytes that need nothing of it go in there straight from the
+// input (write_as_utf8), so `staged` bytes may already wait there, in
+// front of the block's; between two calls, fewer than the capacity.
+unsigned char converted[TEXT_BLOCK_SIZE + utf8_room(TEXT_BLOCK_SIZE + WRITE_SLACK) + STEP];
+
+void write_staged(TextWriter *out)
+{
+	if (!out->failed && out->staged > 0 && !write_file(out->fd, converted, out->staged))
+		out->failed = true;
+	out->staged = 0;
+}
+
+// The block's bytes to UTF-8 behind those staged.
+void stage_block(TextWriter *out)
+{
+	if (!out->failed && out->used > 0)
+		out->staged += sjis_to_utf8(out->block, out->used, &out->held, converted + out->staged);
+	out->used = 0;
+}
+
+} // namespace
 
 // Hands the block to the file. After a failed write the block is dropped,
 // so that a full disk cannot make the writer loop or grow.
 void flush_text_writer(TextWriter *out)
 {
-	if (out->utf8 && !out->failed && out->used > 0) {
-		static unsigned char converted[utf8_room(TEXT_BLOCK_SIZE + WRITE_SLACK) + STEP];
-		std::size_t n = sjis_to_utf8(out->block, out->used, &out->held, converted);
-		if (!write_file(out->fd, converted, n))
-			out->failed = true;
+	if (out->utf8) {
+		stage_block(out);
+		write_staged(out);
 	} else if (!out->failed && out->used > 0 && !write_file(out->fd, out->block, out->used)) {
 		out->failed = true;
 	}
 	out->used = 0;
+}
+
+void write_as_utf8(TextWriter *out, const unsigned char *bytes, std::size_t n)
+{
+	stage_block(out);
+	while (n > 0 && !out->failed) {
+		if (out->staged >= out->capacity)
+			write_staged(out);
+		std::size_t take = n < TEXT_BLOCK_SIZE ? n : TEXT_BLOCK_SIZE;
+		out->staged += sjis_to_utf8(bytes, take, &out->held, converted + out->staged);
+		bytes += take;
+		n -= take;
+	}
+	if (out->staged >= out->capacity)
+		write_staged(out);
 }
 
 void use_utf8_output(TextWriter *out)

@@ -66,6 +66,7 @@ struct TextWriter {
 	bool failed;		// a write failed; later output is dropped
 	bool utf8;		// the file gets UTF-8
 	unsigned char held;	// utf8: a lead byte at the last block's end, or 0
+	std::size_t staged;	// utf8: converted bytes waiting to go out in front of the block's
 };
 
 struct RunStreams {
@@ -102,6 +103,9 @@ void open_text_writer(TextWriter *out, int fd);
 // Has the writer hand the file UTF-8 (-u).
 void use_utf8_output(TextWriter *out);
 void flush_text_writer(TextWriter *out);
+// In UTF-8: writes n bytes of Shift-JIS behind the block's, converted
+// straight from where they lie, for a scanner whose output is its input.
+void write_as_utf8(TextWriter *out, const unsigned char *bytes, std::size_t n);
 // Flushes the last block; in UTF-8, a lead byte left at the very end
 // becomes U+FFFD.
 void end_text_writer(TextWriter *out);
