@@ -28,7 +28,8 @@ struct PageScan {
 };
 
 void start_page_scan(PageScan *scan, PageMode mode, TextWriter *out);
-// Converts the bytes [p, end) of a reader's block, in order.
+// Converts the bytes [p, end) of a reader's block, in order; with -H and
+// -Z in UTF-8 it may write into the block.
 void scan_page_block(PageScan *scan, const unsigned char *p, const unsigned char *end);
 // At the end of the input: the bytes after the last line feed form a last
 // line too.

@@ -396,6 +396,17 @@ template <LineStepForm form, PageMode mode>
 	return taken;
 }
 
+// The bytes of the step at p that a run of lines ending in CR LF may not
+// hold: any stop but a CR right before a line feed and that line feed, the
+// CR in front of the step counted (bit 0 of cr_in_front).
+[[gnu::always_inline]] inline std::uint64_t odd_line_bytes(const unsigned char *p, const LineStepMasks &m,
+							   std::uint64_t cr_in_front)
+{
+	const std::uint64_t lf_behind = p[LINE_STEP] == LF;
+	const std::uint64_t lf = m.line_feeds, cr = m.crs;
+	return (m.stops & ~lf & ~cr) | (cr & ~(lf >> 1 | lf_behind << 63)) | (lf & ~(cr << 1 | cr_in_front));
+}
+
 // Lines that end in CR LF: with -H, -Z and -w the output is exactly as
 // long as the input, line ends and all, and on the page longer only by the
 // "<br>" behind each line feed. The carries of a step are right across a
@@ -423,11 +434,9 @@ template <LineStepForm form, PageMode mode, bool first>
 	if (mode == HtmlPage)
 		std::memcpy(o, step, LINE_STEP);
 	mend_lead_in_front<mode, first>(o, changes, c);
-	const std::uint64_t lf_behind = p[LINE_STEP] == LF;
-	const std::uint64_t lf = m.line_feeds, cr = m.crs;
-	const std::uint64_t odd = (m.stops & ~lf & ~cr) | (cr & ~(lf >> 1 | lf_behind << 63)) |
-				  (lf & ~(cr << 1 | (first ? 0 : *cr_in_front)));
-	*cr_in_front = cr >> 63;
+	const std::uint64_t lf = m.line_feeds;
+	const std::uint64_t odd = odd_line_bytes(p, m, first ? 0 : *cr_in_front);
+	*cr_in_front = m.crs >> 63;
 	// Done up to the start of the line that holds the first odd byte, or
 	// up to the last line's start in the step.
 	const std::uint64_t done = odd != 0 ? lf & ((odd & (0 - odd)) - 1) : lf;
@@ -479,6 +488,108 @@ template <LineStepForm form, PageMode mode>
 	}
 }
 
+// -H and -Z in UTF-8. Lines that end in CR LF and hold no other stop keep
+// every byte in its place in -H and -Z, so the loop converts them where
+// they lie, in the reader's block, and hands them to the writer's
+// converter straight from there, with no copy of their own.
+//
+// Whether the 64 bytes at p hold nothing but such lines' bytes: no NUL,
+// and every CR right before a line feed and every line feed from the
+// step's second byte to the byte behind it right behind a CR. A line feed
+// at the step's first byte is the step before's to look at.
+inline bool crlf_only_step_portable(const unsigned char *p)
+{
+	bool odd = false;
+	for (unsigned i = 0; i < LINE_STEP; i++)
+		odd |= p[i] == 0 || (p[i] == CR) != (p[i + 1] == LF);
+	return !odd;
+}
+
+#ifdef SJISCAST_HAVE_SSE2
+inline __m128i odd16(const unsigned char *p)
+{
+	const __m128i x = load16(p);
+	const __m128i lone = _mm_xor_si128(_mm_cmpeq_epi8(x, byte16(CR)), _mm_cmpeq_epi8(load16(p + 1), byte16(LF)));
+	return _mm_or_si128(lone, _mm_cmpeq_epi8(x, _mm_setzero_si128()));
+}
+
+inline bool crlf_only_step_sse2(const unsigned char *p)
+{
+	const __m128i odd = _mm_or_si128(_mm_or_si128(odd16(p), odd16(p + 16)), _mm_or_si128(odd16(p + 32), odd16(p + 48)));
+	return _mm_movemask_epi8(odd) == 0;
+}
+
+[[gnu::target("avx2")]] inline __m256i odd32(const unsigned char *p)
+{
+	const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p));
+	const __m256i next = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p + 1));
+	const __m256i lone = _mm256_xor_si256(_mm256_cmpeq_epi8(x, byte32(CR)), _mm256_cmpeq_epi8(next, byte32(LF)));
+	return _mm256_or_si256(lone, _mm256_cmpeq_epi8(x, _mm256_setzero_si256()));
+}
+
+[[gnu::target("avx2")]] inline bool crlf_only_step_avx2(const unsigned char *p)
+{
+	const __m256i odd = _mm256_or_si256(odd32(p), odd32(p + 32));
+	return _mm256_testz_si256(odd, odd) != 0;
+}
+#endif
+
+template <LineStepForm form> [[gnu::always_inline]] inline bool crlf_only_step(const unsigned char *p)
+{
+#ifdef SJISCAST_HAVE_SSE2
+	if (form == AVX2_LINE_STEPS)
+		return crlf_only_step_avx2(p);
+	if (form == SSE2_LINE_STEPS)
+		return crlf_only_step_sse2(p);
+#endif
+	return crlf_only_step_portable(p);
+}
+
+// The end of the last line in [from, p), or from: a look back over a part
+// of one line.
+inline const unsigned char *last_line_end(const unsigned char *from, const unsigned char *p)
+{
+	while (p > from && p[-1] != LF)
+		p--;
+	return p;
+}
+
+// Converts such lines from the line's start at p where they lie, and
+// returns the end of the last of them in a row, or p. The steps go on
+// while each holds nothing else; from the first that does, each is looked
+// at as the line loop looks at its steps, up to the first byte that such
+// lines may not hold. The bytes in front of that byte are converted too,
+// the rest of its line among them: up to there the line is divided into
+// characters as its exact pass divides it, which makes the same of what
+// is converted already (a full-width space stays one, a run of spaces
+// keeps its width).
+template <LineStepForm form, PageMode mode>
+[[gnu::always_inline]] inline const unsigned char *convert_crlf_lines_in_place(unsigned char *p)
+{
+	const unsigned char *const from = p;
+	LineCarry carry = {0, 0, 0, 0};
+	if (*p != LF) {	// else an empty line without its CR
+		while (crlf_only_step<form>(p)) {
+			convert_step<form, mode, false>(p, p, step_masks<form, mode>(p), ~std::uint64_t{0}, &carry);
+			p += LINE_STEP;
+		}
+	}
+	const unsigned char *done = last_line_end(from, p);
+	std::uint64_t cr_in_front = p > from && p[-1] == CR;
+	for (;; p += LINE_STEP) {
+		const LineStepMasks m = step_masks<form, mode>(p);
+		const std::uint64_t odd = odd_line_bytes(p, m, cr_in_front);
+		const std::uint64_t before_odd = (odd & (0 - odd)) - 1;	// all where there is none
+		cr_in_front = m.crs >> 63;
+		convert_step<form, mode, false>(p, p, m, before_odd, &carry);
+		const std::uint64_t lines = m.line_feeds & before_odd;
+		if (lines != 0)
+			done = p + LINE_STEP - __builtin_clzll(lines);
+		if (odd != 0)
+			return done;
+	}
+}
+
 // The lines from p on, flushing between two lines when the output block is
 // full, and once more for a line that did not fit behind the lines before
 // it. A line that does not fit an empty block goes to the exact pass.
@@ -497,6 +608,18 @@ template <LineStepForm form, PageMode mode>
 			commit_written(out, o);
 			flush_text_writer(out);
 			o = room_for(out, 0);
+		}
+		if (crlf && (mode == HalfWidthText || mode == FullWidthText) && out->utf8) {
+			// The block is the reader's, and the scan's to change.
+			const unsigned char *plain_end =
+			    convert_crlf_lines_in_place<form, mode>(const_cast<unsigned char *>(p));
+			if (plain_end != p) {
+				commit_written(out, o);
+				write_as_utf8(out, p, static_cast<std::size_t>(plain_end - p));
+				o = room_for(out, 0);
+				p = plain_end;
+				continue;
+			}
 		}
 		if (crlf) {
 			const unsigned char *from = p;

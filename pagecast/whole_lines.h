@@ -6,7 +6,9 @@
 // blanks), so a step is one load, a few masks and blends, and one store
 // at the same place of the line in the output; with -w a line that holds
 // nothing to escape goes out as it stands. Behind a line that ends in
-// CR LF the steps run on across lines.
+// CR LF the steps run on across lines. With -H and -Z in UTF-8 such lines
+// are converted where they lie, in the reader's block, and handed to the
+// writer's converter from there.
 //
 // Space units (ASCII spaces that begin a character, both bytes of a
 // full-width space) pair up from each run's start by the same carry
@@ -24,7 +26,9 @@
 // wholly in the block and needs nothing of the exact pass: no NUL, no CR
 // but the one before its line feed, with -w no <, > or &, and room for it
 // in the output block. Returns where it stops: the block's end, or the
-// start of the first line that it leaves.
+// start of the first line that it leaves. With -H and -Z in UTF-8 it
+// writes into the block: [p, end) must be writable, as a reader's block
+// is, with its slack.
 const unsigned char *take_whole_lines(PageScan *scan, const unsigned char *p, const unsigned char *end);
 
 // The forms of a step: AVX2 where the processor has it, SSE2 on x86-64,

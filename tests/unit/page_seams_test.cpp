@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -25,12 +26,21 @@ std::string written(const std::string &option, const std::string &out)
 }
 
 RunResult run_mode(const std::string &option, const std::string &input, std::size_t read_size,
-		   std::size_t capacity)
+		   std::size_t capacity, bool utf8 = false)
 {
 	std::vector<std::string> args = {"pagecast"};
 	if (!option.empty())
 		args.push_back(option);
+	if (utf8)
+		args.push_back("-u");
 	return run_on_streams(run_pagecast, args, input, read_size, capacity);
+}
+
+// What the models make of the input, in UTF-8 where asked.
+std::string model_page(const std::string &option, const std::string &input, bool utf8)
+{
+	std::string page = reference_text_page(option, input);
+	return utf8 ? reference_utf8(page) : page;
 }
 
 // The tails that leave a byte for the next step to decide: a full-width
@@ -135,17 +145,20 @@ TEST(PageSeams, EveryLineAtEveryOffsetOfEveryBlock)
 		std::string input;
 		for (std::size_t shift = 0; shift < 64; shift++)
 			input += std::string(shift, 's') + line + "\r\n";
-		for (const std::string option : {"", "-H", "-Z", "-w"}) {
-			std::string expected = reference_text_page(option, input);
+		// -H and -Z in UTF-8 convert such lines where they lie in the
+		// reader's block, and hand them on from there.
+		for (const auto &[option, utf8] : std::vector<std::pair<std::string, bool>>{
+			 {"", false}, {"-H", false}, {"-Z", false}, {"-w", false}, {"-H", true}, {"-Z", true}}) {
+			std::string expected = model_page(option, input, utf8);
 			for (std::size_t read_size : sizes) {
 				for (std::size_t capacity : sizes) {
 					if (read_size > TEXT_BLOCK_SIZE || capacity > TEXT_BLOCK_SIZE)
 						continue;
-					RunResult r = run_mode(option, input, read_size, capacity);
+					RunResult r = run_mode(option, input, read_size, capacity, utf8);
 					if (r.status != 0 || !r.err.empty() || written(option, r.out) != expected)
-						wrong.push_back("mode '" + option + "' line " + std::to_string(&line - lines) +
-								" reads " + std::to_string(read_size) + " block " +
-								std::to_string(capacity));
+						wrong.push_back("mode '" + option + (utf8 ? " -u" : "") + "' line " +
+								std::to_string(&line - lines) + " reads " +
+								std::to_string(read_size) + " block " + std::to_string(capacity));
 				}
 			}
 		}
@@ -158,7 +171,10 @@ TEST(PageSeams, EveryLineAtEveryOffsetOfEveryBlock)
 // lines that it leaves (a lone CR, NUL, a byte that -w escapes), the whole
 // mix behind every shift from 0 to 127 bytes, so that the real block's
 // edge meets every offset of each line's steps, and the output block's
-// edge moves with it.
+// edge moves with it. With -H and -Z in UTF-8 the lines in front of a line
+// left are converted where they lie, and so is that line up to the byte
+// that has it left: long runs of spaces of both widths end in a lone CR,
+// a NUL and a line feed without its CR.
 TEST(PageSeams, LinesTakenAndLeftAtEveryOffsetOfTheRealBlocks)
 {
 	if (TEXT_BLOCK_SIZE < 4096)
@@ -170,16 +186,18 @@ TEST(PageSeams, LinesTakenAndLeftAtEveryOffsetOfTheRealBlocks)
 				std::string(62, ' ') + "\x81\x40 \r\n" + "bare  lf\n" + std::string(130, ' ') + "\n" +
 				"lone\rcr  \r\n" + std::string("nul\0  rest\r\n", 13) + "<&> escapes  \r\n" + fw +
 				"\r\n" + std::string(65, '\x82') + " \x82  \r\n" + std::string(127, 'c') + "\x81\r\n" +
-				"\r\n\n";
+				"\r\n\n" + fw + "\rcr\r\n" + fw + std::string(" \0\r\n", 4) + fw + "\n" +
+				std::string(100, ' ') + "\r x\r\n";
 	std::vector<std::string> wrong;
 	for (std::size_t shift = 0; shift < 128; shift++) {
 		std::string input = std::string(shift, 's') + "\r\n";
 		while (input.size() < TEXT_BLOCK_SIZE + 2 * mix.size())
 			input += mix;
-		for (const std::string option : {"", "-H", "-Z", "-w"}) {
-			RunResult r = run_mode(option, input, TEXT_BLOCK_SIZE, TEXT_BLOCK_SIZE - shift % 64);
-			if (r.status != 0 || !r.err.empty() || written(option, r.out) != reference_text_page(option, input))
-				wrong.push_back("mode '" + option + "' shift " + std::to_string(shift));
+		for (const auto &[option, utf8] : std::vector<std::pair<std::string, bool>>{
+			 {"", false}, {"-H", false}, {"-Z", false}, {"-w", false}, {"-H", true}, {"-Z", true}}) {
+			RunResult r = run_mode(option, input, TEXT_BLOCK_SIZE, TEXT_BLOCK_SIZE - shift % 64, utf8);
+			if (r.status != 0 || !r.err.empty() || written(option, r.out) != model_page(option, input, utf8))
+				wrong.push_back("mode '" + option + (utf8 ? " -u" : "") + "' shift " + std::to_string(shift));
 		}
 	}
 	EXPECT_EQ(wrong, std::vector<std::string>{});

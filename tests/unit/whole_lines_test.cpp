@@ -16,6 +16,7 @@
 #include "pagecast/page_scan.h"
 #include "pagecast/whole_lines.h"
 #include "reference/text_page.h"
+#include "reference/utf8.h"
 #include "run_fixture.h"
 
 namespace {
@@ -127,20 +128,24 @@ struct Taken {
 	std::string lines;
 };
 
-Taken take_block(PageMode mode, const std::string &bytes, LineStepForm form)
+Taken take_block(PageMode mode, const std::string &bytes, LineStepForm form, bool utf8 = false)
 {
 	static unsigned char block[TEXT_BLOCK_SIZE + READ_SLACK];
 	static TextWriter out;
 	std::copy(bytes.begin(), bytes.end(), block);
 	std::fill(block + bytes.size(), block + sizeof block, 0);	// the stop byte, and the slack
 	open_text_writer(&out, fd_writing());
+	if (utf8)
+		use_utf8_output(&out);
 	PageScan scan;
 	start_page_scan(&scan, mode, &out);
 	Taken taken;
 	const unsigned char *end = block + bytes.size();
 	for (const unsigned char *p = block; p < end;) {
 		const unsigned char *stop = take_whole_lines_with(&scan, p, end, form);
-		taken.lines += bytes_of(p, static_cast<std::size_t>(stop - p));
+		// The lines as they were read: in UTF-8 the loop converts some
+		// where they lie.
+		taken.lines += bytes.substr(static_cast<std::size_t>(p - block), static_cast<std::size_t>(stop - p));
 		p = stop;
 		while (p < end && *p++ != '\n') {
 			// the line it left
@@ -203,6 +208,30 @@ TEST(LineSteps, WholeBlocksComeOutOfEveryFormAsTheModelsMakeThem)
 				Taken taken = take_block(modes[m], bytes, form);
 				EXPECT_EQ(taken.lines, portable.lines) << "round " << round << " form " << form;
 				EXPECT_EQ(taken.out, portable.out) << "round " << round << " form " << form;
+			}
+		}
+	}
+}
+
+// -H and -Z in UTF-8 convert lines that end in CR LF where they lie and
+// hand them to the writer from there: in every form, what they take of a
+// block is converted as the models convert it.
+TEST(LineSteps, LinesConvertedWhereTheyLieComeOutOfEveryFormAsTheModelsMakeThem)
+{
+	if (TEXT_BLOCK_SIZE < 4096)
+		return;
+	std::mt19937_64 random(12);
+	for (int round = 0; round < 40; round++) {
+		std::string bytes;
+		while (bytes.size() < 3000)
+			bytes += random_line(random);
+		for (PageMode mode : {HalfWidthText, FullWidthText}) {
+			const std::string option = mode == HalfWidthText ? "-H" : "-Z";
+			for (LineStepForm form : forms()) {
+				Taken taken = take_block(mode, bytes, form, true);
+				EXPECT_GT(taken.lines.size(), bytes.size() / 2) << "round " << round << " form " << form;
+				EXPECT_EQ(taken.out, reference_utf8(model_lines(option, taken.lines)))
+				    << "round " << round << " " << option << " form " << form;
 			}
 		}
 	}
