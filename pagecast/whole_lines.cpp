@@ -2,6 +2,7 @@
 
 #include "pagecast/whole_lines.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 
@@ -554,6 +555,11 @@ inline const unsigned char *last_line_end(const unsigned char *from, const unsig
 	return p;
 }
 
+// The fewest bytes of such lines that go to the converter on their own:
+// each conversion takes its last bytes one by one, so a few short lines
+// between lines of other kinds go with those, through the output block.
+constexpr std::size_t DIRECT_LEAST = TEXT_BLOCK_SIZE >= 64 ? TEXT_BLOCK_SIZE / 64 : 1;
+
 // Converts such lines from the line's start at p where they lie, and
 // returns the end of the last of them in a row, or p. The steps go on
 // while each holds nothing else; from the first that does, each is looked
@@ -603,23 +609,28 @@ template <LineStepForm form, PageMode mode>
 	const unsigned char *full = room_end(out);
 	const unsigned char *last_step = full + WRITE_SLACK - LINE_STEP - 6;
 	bool crlf = true;
+	const unsigned char *look_again = p;	// in UTF-8: where a run of such lines may begin
 	while (p < end) {
 		if (o >= full) {
 			commit_written(out, o);
 			flush_text_writer(out);
 			o = room_for(out, 0);
 		}
-		if (crlf && (mode == HalfWidthText || mode == FullWidthText) && out->utf8) {
+		if (crlf && (mode == HalfWidthText || mode == FullWidthText) && out->utf8 && p >= look_again) {
 			// The block is the reader's, and the scan's to change.
 			const unsigned char *plain_end =
 			    convert_crlf_lines_in_place<form, mode>(const_cast<unsigned char *>(p));
-			if (plain_end != p) {
+			if (static_cast<std::size_t>(plain_end - p) >= DIRECT_LEAST) {
 				commit_written(out, o);
 				write_as_utf8(out, p, static_cast<std::size_t>(plain_end - p));
 				o = room_for(out, 0);
 				p = plain_end;
 				continue;
 			}
+			// Too few to be worth a conversion of their own: the steps
+			// take them, converted as they are already, and the lines
+			// behind them up to as many bytes again, before the next look.
+			look_again = plain_end + std::min(DIRECT_LEAST, static_cast<std::size_t>(end - plain_end));
 		}
 		if (crlf) {
 			const unsigned char *from = p;

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <random>
 #include <string>
@@ -220,11 +221,20 @@ TEST(LineSteps, LinesConvertedWhereTheyLieComeOutOfEveryFormAsTheModelsMakeThem)
 {
 	if (TEXT_BLOCK_SIZE < 4096)
 		return;
+	// Runs of lines that end in CR LF, long enough to go to the converter
+	// on their own, between the lines of every other kind.
 	std::mt19937_64 random(12);
 	for (int round = 0; round < 40; round++) {
 		std::string bytes;
-		while (bytes.size() < 3000)
-			bytes += random_line(random);
+		while (bytes.size() < 20000) {
+			std::string line = random_line(random);
+			if (random() % 24 != 0) {
+				line.erase(std::remove_if(line.begin(), line.end(), [](char c) { return c == '\r' || c == '\0'; }),
+					   line.end());
+				line.insert(line.size() - 1, "\r");
+			}
+			bytes += line;
+		}
 		for (PageMode mode : {HalfWidthText, FullWidthText}) {
 			const std::string option = mode == HalfWidthText ? "-H" : "-Z";
 			for (LineStepForm form : forms()) {
