@@ -99,6 +99,61 @@ void set_pairs(unsigned first, unsigned from, unsigned to, const std::uint16_t *
 	}
 }
 
+#ifdef SJISCAST_HAVE_SSE2
+// The entries of the pairs of one second byte with AVX2: the lead bytes'
+// entries of a second byte lie side by side, so eight at a time, from
+// eight code points gathered from their rows of the table, each made into
+// three UTF-8 bytes at once and stored where it has three; the few pairs
+// of fewer go one by one. A gather loads four bytes, two code points: it
+// takes the one in front of each, but at the rows' first place, where the
+// one behind it.
+[[gnu::target("avx2")]] void set_pairs_of_second_avx2(unsigned second)
+{
+	const unsigned place = second - (second < 0x7F ? 0x40u : 0x41u);
+	const int back = place > 0 ? 1 : 0;
+	const __m128i shift = _mm_cvtsi32_si128(16 * back);
+	const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+	for (unsigned first = 0x81; first < 0x100; first += 8) {
+		if (first == 0xA1)
+			first = 0xE0;
+		// The lanes' lead bytes, their rows (one past the last for a byte
+		// that is none, whose lane is left as it is) and code points.
+		const __m256i firsts = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(first)), lanes);
+		const __m256i leads = _mm256_or_si256(
+		    _mm256_cmpgt_epi32(_mm256_set1_epi32(0xA0), firsts),
+		    _mm256_and_si256(_mm256_cmpgt_epi32(firsts, _mm256_set1_epi32(0xDF)),
+				     _mm256_cmpgt_epi32(_mm256_set1_epi32(0xFD), firsts)));
+		const __m256i rows = _mm256_min_epi32(
+		    _mm256_sub_epi32(firsts, _mm256_set1_epi32(first < 0xA0 ? 0x81 : 0xC1)), _mm256_set1_epi32(59));
+		const __m256i at = _mm256_add_epi32(_mm256_mullo_epi32(rows, _mm256_set1_epi32(188)),
+						    _mm256_set1_epi32(static_cast<int>(place) - back));
+		const __m256i c = _mm256_and_si256(
+		    _mm256_srl_epi32(_mm256_i32gather_epi32(reinterpret_cast<const int *>(SJIS_PAIR_CODE_POINTS), at, 2),
+				     shift),
+		    _mm256_set1_epi32(0xFFFF));
+		const __m256i utf8 = _mm256_or_si256(
+		    _mm256_or_si256(_mm256_srli_epi32(c, 12),
+				    _mm256_and_si256(_mm256_slli_epi32(c, 2), _mm256_set1_epi32(0x3F00))),
+		    _mm256_or_si256(_mm256_slli_epi32(_mm256_and_si256(c, _mm256_set1_epi32(0x3F)), 16),
+				    _mm256_set1_epi32(static_cast<int>(0xA38080E0u))));
+		const __m256i three = _mm256_and_si256(leads, _mm256_cmpgt_epi32(c, _mm256_set1_epi32(0x7FF)));
+		__m256i *entries = reinterpret_cast<__m256i *>(utf8_of[index_of(first, second)]);
+		_mm256_storeu_si256(entries, _mm256_blendv_epi8(_mm256_loadu_si256(entries), utf8, three));
+		const __m256i fewer = _mm256_andnot_si256(
+		    three, _mm256_andnot_si256(_mm256_cmpeq_epi32(c, _mm256_setzero_si256()), leads));
+		unsigned others = static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(fewer)));
+		if (others != 0) {
+			alignas(32) std::uint32_t points[8];
+			_mm256_store_si256(reinterpret_cast<__m256i *>(points), c);
+			for (; others != 0; others &= others - 1) {
+				const unsigned lane = static_cast<unsigned>(__builtin_ctz(others));
+				set_entry(first + lane, second, points[lane], 2);
+			}
+		}
+	}
+}
+#endif
+
 // The character that a byte of 0x80 or more and the byte after it begin,
 // to *o; returns how many of the two it takes.
 inline std::size_t put_character(unsigned char first, unsigned char second, unsigned char **o)
@@ -266,52 +321,113 @@ constexpr std::size_t RUNS_MARGIN = 2 * 48 + 16;
 	return put_pairs(at_p, at_o);
 }
 
+// What a step does where it met an edge: where all eight were pairs, the
+// next eight go the same way; where its 32 bytes were all ASCII, the
+// stretch is copied on; else the katakana there, or the one character.
+[[gnu::target("avx2,bmi")]] inline void take_edge(const LeadingMarked &pairs, std::size_t ascii,
+						  const unsigned char **at_p, unsigned char **at_o,
+						  const unsigned char *stop)
+{
+	if (pairs.count == 8) {
+		while (put_pairs(at_p, at_o).count == 8 && *at_p < stop)
+			;
+	} else if (ascii == STEP) {
+		while (*at_p < stop && copy_ascii(at_p, at_o) == STEP)
+			;
+	} else if (put_katakana(at_p, at_o) == 0) {
+		*at_p += put_character((*at_p)[0], (*at_p)[1], at_o);
+	}
+}
+
+// Two steps, or one that meets an edge, and what it does there.
+[[gnu::target("avx2,bmi")]] inline void take_steps(const unsigned char **at_p, unsigned char **at_o,
+						   const unsigned char *stop)
+{
+	std::size_t ascii = 0;
+	const LeadingMarked *pairs = &put_ascii_and_pairs(at_p, at_o, &ascii);
+	if (!pairs->edge) {
+		pairs = &put_ascii_and_pairs(at_p, at_o, &ascii);
+		if (!pairs->edge)
+			return;
+	}
+	take_edge(*pairs, ascii, at_p, at_o, stop);
+}
+
 [[gnu::target("avx2,bmi")]] inline void convert_runs(const unsigned char **at_p, const unsigned char *stop,
 						     unsigned char **at_o)
 {
 	const unsigned char *p = *at_p;
 	unsigned char *o = *at_o;
-	while (p < stop) {
-		std::size_t ascii = 0;
-		const LeadingMarked *pairs = &put_ascii_and_pairs(&p, &o, &ascii);
-		if (!pairs->edge) {
-			pairs = &put_ascii_and_pairs(&p, &o, &ascii);
-			if (!pairs->edge)
-				continue;
-		}
-		if (pairs->count == 8) {
-			while (put_pairs(&p, &o).count == 8 && p < stop)
-				;
-		} else if (ascii == STEP) {
-			while (p < stop && copy_ascii(&p, &o) == STEP)
-				;
-		} else if (put_katakana(&p, &o) == 0) {
-			p += put_character(p[0], p[1], &o);
-		}
-	}
+	while (p < stop)
+		take_steps(&p, &o, stop);
 	*at_p = p;
 	*at_o = o;
 }
+
+// One step, and what it does at an edge, from in front of stop, which
+// lies ONE_STEP_MARGIN bytes before the end: a step reads and takes up to
+// 48 bytes, and at an edge eight pairs more.
+constexpr std::size_t ONE_STEP_MARGIN = 48 + 16;
+
+[[gnu::target("avx2,bmi")]] inline void take_one_step(const unsigned char **at_p, unsigned char **at_o,
+						      const unsigned char *stop)
+{
+	std::size_t ascii = 0;
+	const LeadingMarked &pairs = put_ascii_and_pairs(at_p, at_o, &ascii);
+	if (pairs.edge)
+		take_edge(pairs, ascii, at_p, at_o, stop);
+}
+
+// Two texts at once, the steps of each in turn while both are in front
+// of their stops, so that the table loads of one overlap the other's; the
+// one that is left goes on alone.
+struct Runs {
+	const unsigned char *p;
+	const unsigned char *stop;
+	unsigned char *o;
+};
+
+[[gnu::target("avx2,bmi")]] inline void convert_two_runs(Runs *first, Runs *second)
+{
+	Runs a = *first, b = *second;
+	while (a.p < a.stop) {
+		take_steps(&a.p, &a.o, a.stop);
+		if (b.p >= b.stop)
+			break;
+		take_steps(&b.p, &b.o, b.stop);
+	}
+	convert_runs(&a.p, a.stop, &a.o);
+	convert_runs(&b.p, b.stop, &b.o);
+	*first = a;
+	*second = b;
+}
 #endif
 
-// The conversion, with or without the wide steps: they take the bulk, and
-// the last bytes, in front of the margin they need, go one by one.
-template <bool wide>
-[[gnu::always_inline]] inline std::size_t convert(const unsigned char *from, std::size_t n, unsigned char *held,
-						  unsigned char *to)
+// The second byte of the pair begun before, or an ASCII byte that is read
+// again.
+inline void take_held(const unsigned char **at_p, const unsigned char *end, unsigned char **at_o,
+		      unsigned char *held)
 {
-	const unsigned char *p = from;
-	const unsigned char *end = from + n;
-	unsigned char *o = to;
-	if (*held != 0 && p < end) {
-		// The second byte of the pair begun before, or an ASCII byte that
-		// is read again.
-		p += put_character(*held, *p, &o) - 1;
+	if (*held != 0 && *at_p < end) {
+		*at_p += put_character(*held, **at_p, at_o) - 1;
 		*held = 0;
 	}
+}
+
+// The last bytes, in front of the margin that the wide steps need: with
+// them, single steps up to the margin of one, and the rest one by one.
+// Returns the end of what they became.
+template <bool wide>
+[[gnu::always_inline]] inline unsigned char *convert_last(const unsigned char *p, const unsigned char *end,
+							  unsigned char *o, unsigned char *held)
+{
 #ifdef SJISCAST_HAVE_SSE2
-	if (wide && n > RUNS_MARGIN)
-		convert_runs(&p, end - RUNS_MARGIN, &o);
+	// Up to the margin of a single step, a step at a time.
+	if (wide && static_cast<std::size_t>(end - p) > ONE_STEP_MARGIN) {
+		const unsigned char *stop = end - ONE_STEP_MARGIN;
+		while (p < stop)
+			take_one_step(&p, &o, stop);
+	}
 #endif
 	while (p < end) {
 		// A stretch of ASCII, a step at a time.
@@ -322,10 +438,8 @@ template <bool wide>
 #endif
 		p += k;
 		o += k;
-		if (p >= end) {
-			o -= p - end;	// the copy's bytes behind the end do not count
-			break;
-		}
+		if (p >= end)
+			return o - (p - end);	// the copy's bytes behind the end do not count
 		// Then the characters of 0x80 or more behind it, one after
 		// another.
 		while (p + 1 < end && *p >= 0x80)
@@ -335,7 +449,24 @@ template <bool wide>
 			break;
 		}
 	}
-	return static_cast<std::size_t>(o - to);
+	return o;
+}
+
+// The conversion, with or without the wide steps: they take the bulk, and
+// the last bytes go one by one.
+template <bool wide>
+[[gnu::always_inline]] inline std::size_t convert(const unsigned char *from, std::size_t n, unsigned char *held,
+						  unsigned char *to)
+{
+	const unsigned char *p = from;
+	const unsigned char *end = from + n;
+	unsigned char *o = to;
+	take_held(&p, end, &o, held);
+#ifdef SJISCAST_HAVE_SSE2
+	if (wide && n > RUNS_MARGIN)
+		convert_runs(&p, end - RUNS_MARGIN, &o);
+#endif
+	return static_cast<std::size_t>(convert_last<wide>(p, end, o, held) - to);
 }
 
 #ifdef SJISCAST_HAVE_SSE2
@@ -343,6 +474,38 @@ template <bool wide>
 							       unsigned char *held, unsigned char *to)
 {
 	return convert<true>(from, n, held, to);
+}
+
+// Where a long text is split in two: behind a line feed in its second
+// half, which is a character of its own (a lead byte in front of it makes
+// no pair with it), so that a character begins behind it; or null.
+const unsigned char *halves_split(const unsigned char *from, std::size_t n)
+{
+	if (n < HALVES_LEAST)
+		return nullptr;
+	const void *lf = std::memchr(from + n / 2, 0x0A, n - n / 2 - RUNS_MARGIN);
+	return lf != nullptr ? static_cast<const unsigned char *>(lf) + 1 : nullptr;
+}
+
+[[gnu::target("avx2,bmi"), gnu::flatten]] std::size_t convert_halves_avx2(const unsigned char *from, std::size_t n,
+									unsigned char *held, unsigned char *to,
+									Utf8Piece *second)
+{
+	const unsigned char *split = halves_split(from, n);
+	if (split == nullptr) {
+		*second = {to, 0};
+		return convert<true>(from, n, held, to);
+	}
+	const unsigned char *end = from + n;
+	Runs a = {from, split - RUNS_MARGIN, to};
+	Runs b = {split, end - RUNS_MARGIN, to + utf8_room(static_cast<std::size_t>(split - from)) + STEP};
+	unsigned char *const second_start = b.o;
+	take_held(&a.p, split, &a.o, held);
+	convert_two_runs(&a, &b);
+	unsigned char none = 0;
+	unsigned char *first_end = convert_last<true>(a.p, split, a.o, &none);
+	*second = {second_start, static_cast<std::size_t>(convert_last<true>(b.p, end, b.o, held) - second_start)};
+	return static_cast<std::size_t>(first_end - to);
 }
 #endif
 
@@ -366,6 +529,15 @@ void prepare_sjis_to_utf8()
 			std::memcpy(utf8_of[index_of(0x80, second)], utf8_of[index_of(0x80, second < 0x80 ? 0 : 0x80)],
 				    0x80 * 4);
 	}
+#ifdef SJISCAST_HAVE_SSE2
+	if (utf8_uses_avx2()) {
+		for (unsigned second = 0x40; second < 0xFD; second++) {
+			if (second != 0x7F)
+				set_pairs_of_second_avx2(second);
+		}
+		return;
+	}
+#endif
 	for (unsigned first = 0x80; first < 256; first++) {
 		unsigned char lead = static_cast<unsigned char>(first);
 		if (!is_sjis_lead_byte(lead))
@@ -403,6 +575,17 @@ std::size_t sjis_to_utf8_with(const unsigned char *from, std::size_t n, unsigned
 std::size_t sjis_to_utf8(const unsigned char *from, std::size_t n, unsigned char *held, unsigned char *to)
 {
 	return sjis_to_utf8_with(from, n, held, to, utf8_uses_avx2());
+}
+
+std::size_t sjis_to_utf8_halves(const unsigned char *from, std::size_t n, unsigned char *held, unsigned char *to,
+				Utf8Piece *second)
+{
+#ifdef SJISCAST_HAVE_SSE2
+	if (utf8_uses_avx2())
+		return convert_halves_avx2(from, n, held, to, second);
+#endif
+	*second = {to, 0};
+	return convert<false>(from, n, held, to);
 }
 
 std::size_t finish_sjis_to_utf8(unsigned char *held, unsigned char *to)

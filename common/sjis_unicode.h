@@ -47,6 +47,25 @@ void prepare_sjis_to_utf8();
 // past `from + n`, and writes up to STEP past what it returns.
 std::size_t sjis_to_utf8(const unsigned char *from, std::size_t n, unsigned char *held, unsigned char *to);
 
+// The same for a writer that may hand the file the UTF-8 in two pieces:
+// with AVX2 a text of HALVES_LEAST bytes or more that has a line feed in
+// its second half is split behind it, and the halves are converted at
+// once, a step of each in turn, so that neither waits for the table loads
+// of its last step. The first piece is at `to`, and its count returned;
+// *second is the rest, behind it in `to`, which has utf8_halves_room(n)
+// bytes. Reads up to STEP bytes past `from + n`.
+constexpr std::size_t HALVES_LEAST = 8192;
+constexpr std::size_t utf8_halves_room(std::size_t n)
+{
+	return utf8_room(n) + 3 + 2 * 32;
+}
+struct Utf8Piece {
+	unsigned char *bytes;
+	std::size_t count;
+};
+std::size_t sjis_to_utf8_halves(const unsigned char *from, std::size_t n, unsigned char *held, unsigned char *to,
+				Utf8Piece *second);
+
 // On x86-64 the conversion takes runs of pairs eight at a time with AVX2
 // where the processor has it; the output is the same. Whether it does, and
 // the conversion with either form, for the checks that hold one to the

@@ -114,7 +114,7 @@ namespace {
 // scanner's bytes that need nothing of it go in there straight from the
 // input (write_as_utf8), so `staged` bytes may already wait there, in
 // front of the block's; between two calls, fewer than the capacity.
-unsigned char converted[TEXT_BLOCK_SIZE + utf8_room(TEXT_BLOCK_SIZE + WRITE_SLACK) + STEP];
+unsigned char converted[TEXT_BLOCK_SIZE + utf8_halves_room(TEXT_BLOCK_SIZE + WRITE_SLACK)];
 
 void write_staged(TextWriter *out)
 {
@@ -123,11 +123,23 @@ void write_staged(TextWriter *out)
 	out->staged = 0;
 }
 
-// The block's bytes to UTF-8 behind those staged.
+// n bytes to UTF-8 behind those staged. A long text may come out in two
+// pieces, which go out at once.
+void stage(TextWriter *out, const unsigned char *bytes, std::size_t n)
+{
+	Utf8Piece second;
+	out->staged += sjis_to_utf8_halves(bytes, n, &out->held, converted + out->staged, &second);
+	if (second.count > 0) {
+		write_staged(out);
+		if (!out->failed && !write_file(out->fd, second.bytes, second.count))
+			out->failed = true;
+	}
+}
+
 void stage_block(TextWriter *out)
 {
 	if (!out->failed && out->used > 0)
-		out->staged += sjis_to_utf8(out->block, out->used, &out->held, converted + out->staged);
+		stage(out, out->block, out->used);
 	out->used = 0;
 }
 
@@ -153,7 +165,7 @@ void write_as_utf8(TextWriter *out, const unsigned char *bytes, std::size_t n)
 		if (out->staged >= out->capacity)
 			write_staged(out);
 		std::size_t take = n < TEXT_BLOCK_SIZE ? n : TEXT_BLOCK_SIZE;
-		out->staged += sjis_to_utf8(bytes, take, &out->held, converted + out->staged);
+		stage(out, bytes, take);
 		bytes += take;
 		n -= take;
 	}

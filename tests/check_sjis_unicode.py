@@ -5,7 +5,9 @@ own, written here from the steps of the Shift_JIS decoder that today's
 browsers follow, with Python's CP932 codec for the pairs: every one of
 the 65 536 byte pairs and every single byte, each followed by a line
 feed, and runs of every kind of character mixed, converted whole and in
-chunks of 1, 2, 3, 7, 49, 100 and 4096 bytes.
+chunks of 1, 2, 3, 7, 49, 100 and 4096 bytes; and as the writer has it
+converted, a long chunk in two halves at once, whole and in chunks of
+8192, 20000 and 65536 bytes.
 
     check_sjis_unicode.py TO_UTF8
 
@@ -108,10 +110,13 @@ def main():
     expected = decode(bytes(data))
     forms = ["plain"]
     if subprocess.run([sys.argv[1], "0", "wide"], input=b"", capture_output=True).returncode == 0:
-        forms.append("wide")
+        forms += ["wide", "halves"]
     failed = 0
     for form in forms:
-        for chunk in [0, 1, 2, 3, 7, 49, 100, 4096]:
+        # Two halves at once only where a chunk is long: the whole, and
+        # blocks of the writer's sizes.
+        chunks = [0, 8192, 20000, 65536] if form == "halves" else [0, 1, 2, 3, 7, 49, 100, 4096]
+        for chunk in chunks:
             args = [sys.argv[1], str(chunk), form]
             got = subprocess.run(args, input=bytes(data), capture_output=True, check=True).stdout
             if got != expected:
