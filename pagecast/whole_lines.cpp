@@ -560,6 +560,20 @@ inline const unsigned char *last_line_end(const unsigned char *from, const unsig
 // between lines of other kinds go with those, through the output block.
 constexpr std::size_t DIRECT_LEAST = TEXT_BLOCK_SIZE >= 64 ? TEXT_BLOCK_SIZE / 64 : 1;
 
+// A step's conversion in place; only behind the first step of the lines
+// may a run that goes on from the step before mend the byte in front.
+template <LineStepForm form, PageMode mode, bool behind_first>
+[[gnu::always_inline]] inline void convert_in_place(unsigned char *p, const LineStepMasks &m, std::uint64_t text,
+						    LineCarry *carry)
+{
+	StepChanges c;
+	if (step_changes<mode, false>(m, text, carry, &c)) {
+		put_step<form, mode>(p, p, c.to_lead, c.to_trail, c.to_blank);
+		if (behind_first)
+			mend_lead_in_front<mode, false>(p, true, c);
+	}
+}
+
 // Converts such lines from the line's start at p where they lie, and
 // returns the end of the last of them in a row, or p. The steps go on
 // while each holds nothing else; from the first that does, each is looked
@@ -574,11 +588,11 @@ template <LineStepForm form, PageMode mode>
 {
 	const unsigned char *const from = p;
 	LineCarry carry = {0, 0, 0, 0};
-	if (*p != LF) {	// else an empty line without its CR
-		while (crlf_only_step<form>(p)) {
-			convert_step<form, mode, false>(p, p, step_masks<form, mode>(p), ~std::uint64_t{0}, &carry);
-			p += LINE_STEP;
-		}
+	const std::uint64_t all = ~std::uint64_t{0};
+	if (*p != LF && crlf_only_step<form>(p)) {	// else an empty line without its CR, or more
+		convert_in_place<form, mode, false>(p, step_masks<form, mode>(p), all, &carry);
+		for (p += LINE_STEP; crlf_only_step<form>(p); p += LINE_STEP)
+			convert_in_place<form, mode, true>(p, step_masks<form, mode>(p), all, &carry);
 	}
 	const unsigned char *done = last_line_end(from, p);
 	std::uint64_t cr_in_front = p > from && p[-1] == CR;
@@ -587,7 +601,10 @@ template <LineStepForm form, PageMode mode>
 		const std::uint64_t odd = odd_line_bytes(p, m, cr_in_front);
 		const std::uint64_t before_odd = (odd & (0 - odd)) - 1;	// all where there is none
 		cr_in_front = m.crs >> 63;
-		convert_step<form, mode, false>(p, p, m, before_odd, &carry);
+		if (p == from)
+			convert_in_place<form, mode, false>(p, m, before_odd, &carry);
+		else
+			convert_in_place<form, mode, true>(p, m, before_odd, &carry);
 		const std::uint64_t lines = m.line_feeds & before_odd;
 		if (lines != 0)
 			done = p + LINE_STEP - __builtin_clzll(lines);
