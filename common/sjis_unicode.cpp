@@ -104,9 +104,10 @@ void set_pairs(unsigned first, unsigned from, unsigned to, const std::uint16_t *
 // entries of a second byte lie side by side, so eight at a time, from
 // eight code points gathered from their rows of the table, each made into
 // three UTF-8 bytes at once and stored where it has three; the few pairs
-// of fewer go one by one. A gather loads four bytes, two code points: it
-// takes the one in front of each, but at the rows' first place, where the
-// one behind it.
+// of fewer go one by one. A gather loads four bytes, two code points, so
+// that no load reaches past either end of the table: each lane loads its
+// code point as the second of the two, and at a row's first place as the
+// first.
 [[gnu::target("avx2")]] void set_pairs_of_second_avx2(unsigned second)
 {
 	const unsigned place = second - (second < 0x7F ? 0x40u : 0x41u);
@@ -116,8 +117,8 @@ void set_pairs(unsigned first, unsigned from, unsigned to, const std::uint16_t *
 	for (unsigned first = 0x81; first < 0x100; first += 8) {
 		if (first == 0xA1)
 			first = 0xE0;
-		// The lanes' lead bytes, their rows (one past the last for a byte
-		// that is none, whose lane is left as it is) and code points.
+		// The lanes' lead bytes, their rows (the last one for a byte that
+		// is none, whose entry is left as it is) and code points.
 		const __m256i firsts = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(first)), lanes);
 		const __m256i leads = _mm256_or_si256(
 		    _mm256_cmpgt_epi32(_mm256_set1_epi32(0xA0), firsts),
