@@ -357,31 +357,6 @@ constexpr std::size_t RUNS_MARGIN = 2 * 48 + 16;
 	}
 }
 
-// Two steps, or one that meets an edge, and what it does there.
-[[gnu::target("avx2,bmi")]] inline void take_steps(const unsigned char **at_p, unsigned char **at_o,
-						   const unsigned char *stop)
-{
-	std::size_t ascii = 0;
-	const LeadingMarked *pairs = &put_ascii_and_pairs(at_p, at_o, &ascii);
-	if (!pairs->edge) {
-		pairs = &put_ascii_and_pairs(at_p, at_o, &ascii);
-		if (!pairs->edge)
-			return;
-	}
-	take_edge(*pairs, ascii, at_p, at_o, stop);
-}
-
-[[gnu::target("avx2,bmi")]] inline void convert_runs(const unsigned char **at_p, const unsigned char *stop,
-						     unsigned char **at_o)
-{
-	const unsigned char *p = *at_p;
-	unsigned char *o = *at_o;
-	while (p < stop)
-		take_steps(&p, &o, stop);
-	*at_p = p;
-	*at_o = o;
-}
-
 // One step, and what it does at an edge, from in front of stop, which
 // lies ONE_STEP_MARGIN bytes before the end: a step reads and takes up to
 // 48 bytes, and at an edge eight pairs more.
@@ -394,6 +369,29 @@ constexpr std::size_t ONE_STEP_MARGIN = 48 + 16;
 	const LeadingMarked &pairs = put_ascii_and_pairs(at_p, at_o, &ascii);
 	if (pairs.edge)
 		take_edge(pairs, ascii, at_p, at_o, stop);
+}
+
+// Two steps, or one that meets an edge, and what it does there.
+[[gnu::target("avx2,bmi")]] inline void take_steps(const unsigned char **at_p, unsigned char **at_o,
+						   const unsigned char *stop)
+{
+	std::size_t ascii = 0;
+	const LeadingMarked &pairs = put_ascii_and_pairs(at_p, at_o, &ascii);
+	if (pairs.edge)
+		take_edge(pairs, ascii, at_p, at_o, stop);
+	else
+		take_one_step(at_p, at_o, stop);
+}
+
+[[gnu::target("avx2,bmi")]] inline void convert_runs(const unsigned char **at_p, const unsigned char *stop,
+						     unsigned char **at_o)
+{
+	const unsigned char *p = *at_p;
+	unsigned char *o = *at_o;
+	while (p < stop)
+		take_steps(&p, &o, stop);
+	*at_p = p;
+	*at_o = o;
 }
 
 // Two texts at once, the steps of each in turn while both are in front
@@ -585,11 +583,6 @@ std::size_t sjis_to_utf8_with(const unsigned char *from, std::size_t n, unsigned
 #endif
 	(void)avx2;
 	return convert<false>(from, n, held, to);
-}
-
-std::size_t sjis_to_utf8(const unsigned char *from, std::size_t n, unsigned char *held, unsigned char *to)
-{
-	return sjis_to_utf8_with(from, n, held, to, utf8_uses_avx2());
 }
 
 std::size_t sjis_to_utf8_halves(const unsigned char *from, std::size_t n, unsigned char *held, unsigned char *to,

@@ -14,6 +14,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "common/byte_search.h"
+
 constexpr std::size_t SJIS_POINTERS = 60 * 188;
 extern const std::uint16_t SJIS_PAIR_CODE_POINTS[SJIS_POINTERS];	// generated: sjis_table.cpp
 
@@ -40,24 +42,20 @@ constexpr std::size_t utf8_room(std::size_t n)
 // first conversion.
 void prepare_sjis_to_utf8();
 
-// Converts n bytes of Shift-JIS to UTF-8 at `to`, which has utf8_room(n)
-// bytes, and returns how many it wrote. *held is a lead byte left from the
-// bytes before, or 0; a lead byte at the end is left there in turn, so a
-// character is never split between two calls. Reads up to STEP bytes
-// past `from + n`, and writes up to STEP past what it returns.
-std::size_t sjis_to_utf8(const unsigned char *from, std::size_t n, unsigned char *held, unsigned char *to);
-
-// The same for a writer that may hand the file the UTF-8 in two pieces:
-// with AVX2 a text of HALVES_LEAST bytes or more that has a line feed in
-// its second half is split behind it, and the halves are converted at
-// once, a step of each in turn, so that neither waits for the table loads
-// of its last step. The first piece is at `to`, and its count returned;
-// *second is the rest, behind it in `to`, which has utf8_halves_room(n)
-// bytes. Reads up to STEP bytes past `from + n`.
+// Converts n bytes of Shift-JIS to UTF-8 at `to`, in one piece or two,
+// and returns how many bytes the first has. *held is a lead byte left from
+// the bytes before, or 0; a lead byte at the end is left there in turn, so
+// a character is never split between two calls. With AVX2 a text of
+// HALVES_LEAST bytes or more that has a line feed in its second half is
+// split behind it, and the halves are converted at once, a step of each in
+// turn, so that neither waits for the table loads of its last step; the
+// second piece is then at *second, behind the first in `to`, and else
+// *second has no bytes. `to` has utf8_halves_room(n) bytes. Reads up to
+// STEP bytes past `from + n`.
 constexpr std::size_t HALVES_LEAST = 8192;
 constexpr std::size_t utf8_halves_room(std::size_t n)
 {
-	return utf8_room(n) + 3 + 2 * 32;
+	return utf8_room(n) + 2 * STEP;	// each piece writes up to a STEP past its end
 }
 struct Utf8Piece {
 	unsigned char *bytes;
@@ -68,8 +66,9 @@ std::size_t sjis_to_utf8_halves(const unsigned char *from, std::size_t n, unsign
 
 // On x86-64 the conversion takes runs of pairs eight at a time with AVX2
 // where the processor has it; the output is the same. Whether it does, and
-// the conversion with either form, for the checks that hold one to the
-// other.
+// the conversion in one piece with either form, for the checks that hold
+// one to the other: `to` has utf8_room(n) bytes, and up to STEP more are
+// written past what it returns.
 bool utf8_uses_avx2();
 std::size_t sjis_to_utf8_with(const unsigned char *from, std::size_t n, unsigned char *held, unsigned char *to,
 			      bool avx2);
