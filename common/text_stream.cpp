@@ -103,7 +103,7 @@ void open_text_writer(TextWriter *out, int fd)
 	out->capacity = TEXT_BLOCK_SIZE;
 	out->used = 0;
 	out->failed = false;
-	out->utf8 = false;
+	out->utf8 = nullptr;
 	out->held = 0;
 	out->staged = 0;
 }
@@ -128,7 +128,7 @@ void write_staged(TextWriter *out)
 void stage(TextWriter *out, const unsigned char *bytes, std::size_t n)
 {
 	Utf8Piece second;
-	out->staged += sjis_to_utf8_halves(bytes, n, &out->held, converted + out->staged, &second);
+	out->staged += out->utf8->convert_halves(bytes, n, &out->held, converted + out->staged, &second);
 	if (second.count > 0) {
 		write_staged(out);
 		if (!out->failed && !write_file(out->fd, second.bytes, second.count))
@@ -173,17 +173,17 @@ void write_as_utf8(TextWriter *out, const unsigned char *bytes, std::size_t n)
 		write_staged(out);
 }
 
-void use_utf8_output(TextWriter *out)
+void use_utf8_output(TextWriter *out, const Utf8Conversion *conversion)
 {
-	prepare_sjis_to_utf8();
-	out->utf8 = true;
+	conversion->prepare();
+	out->utf8 = conversion;
 }
 
 void end_text_writer(TextWriter *out)
 {
 	flush_text_writer(out);
 	unsigned char last[4];
-	std::size_t n = out->utf8 ? finish_sjis_to_utf8(&out->held, last) : 0;
+	std::size_t n = out->utf8 != nullptr ? finish_sjis_to_utf8(&out->held, last) : 0;
 	if (n > 0 && !out->failed && !write_file(out->fd, last, n))
 		out->failed = true;
 }

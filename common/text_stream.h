@@ -54,17 +54,20 @@ struct TextReader {
 	std::size_t kept;	// bytes at the block's start, left from the last block, that the next begins with
 };
 
+struct Utf8Conversion;
+
 // With `utf8` (-u) the writer takes Shift-JIS as every scanner writes it
 // and hands the file each block converted to UTF-8, as a browser decodes
-// a Shift_JIS page (sjis_unicode.h); a lead byte at a block's end waits
-// for its second byte, so no character is split between two writes.
+// a Shift_JIS page (sjis_unicode.h), by the conversion of the run's form;
+// a lead byte at a block's end waits for its second byte, so no character
+// is split between two writes.
 struct TextWriter {
 	int fd;
 	unsigned char block[TEXT_BLOCK_SIZE + WRITE_SLACK];
 	std::size_t capacity;	// bytes of block that the writes fill before a flush, at most TEXT_BLOCK_SIZE
 	std::size_t used;	// at most capacity between writes
 	bool failed;		// a write failed; later output is dropped
-	bool utf8;		// the file gets UTF-8
+	const Utf8Conversion *utf8;	// the file gets UTF-8 by this conversion, or null
 	unsigned char held;	// utf8: a lead byte at the last block's end, or 0
 	std::size_t staged;	// utf8: converted bytes waiting to go out in front of the block's
 };
@@ -100,8 +103,8 @@ void keep_text_tail(TextReader *in, std::size_t from);
 bool begins_with_utf8_mark(TextReader *in);
 
 void open_text_writer(TextWriter *out, int fd);
-// Has the writer hand the file UTF-8 (-u).
-void use_utf8_output(TextWriter *out);
+// Has the writer hand the file UTF-8 (-u) by the given conversion.
+void use_utf8_output(TextWriter *out, const Utf8Conversion *conversion);
 void flush_text_writer(TextWriter *out);
 // In UTF-8: writes n bytes of Shift-JIS behind the block's, converted
 // straight from where they lie, for a scanner whose output is its input.

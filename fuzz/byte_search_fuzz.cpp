@@ -25,15 +25,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 
 	for (std::size_t at = 0; at <= n; at++) {
 		const unsigned char *q = p + at;
-		FUZZ_CHECK(find32(q, low, a, b) == find32_portable(q, low, a, b));
-		FUZZ_CHECK(equal32(q, a) == equal32_portable(q, a));
-		FUZZ_CHECK(pairs32(q, a, b) == pairs32_portable(q, a, b));
-		FUZZ_CHECK(range32(q, a < b ? a : b, a < b ? b : a) == range32_portable(q, a < b ? a : b, a < b ? b : a));
-		FUZZ_CHECK(high32(q) == high32_portable(q));
-		FUZZ_CHECK(leads32(q) == leads32_portable(q));
-		FUZZ_CHECK(escapes32(q) == escapes32_portable(q));
+		FUZZ_CHECK(find32(q, low, a, b) == find32<PORTABLE_FORM>(q, low, a, b));
+		FUZZ_CHECK(equal32(q, a) == equal32<PORTABLE_FORM>(q, a));
+		FUZZ_CHECK(pairs32(q, a, b) == pairs32<PORTABLE_FORM>(q, a, b));
+		FUZZ_CHECK(range32(q, a < b ? a : b, a < b ? b : a) == range32<PORTABLE_FORM>(q, a < b ? a : b, a < b ? b : a));
+		FUZZ_CHECK(high32(q) == high32<PORTABLE_FORM>(q));
+		FUZZ_CHECK(leads32(q) == leads32<PORTABLE_FORM>(q));
+		FUZZ_CHECK(escapes32(q) == escapes32<PORTABLE_FORM>(q));
 		unsigned char copy[STEP];
-		FUZZ_CHECK(copy32_and_find(q, copy, low, a, b) == find32_portable(q, low, a, b));
+		FUZZ_CHECK(copy32_and_find(q, copy, low, a, b) == find32<PORTABLE_FORM>(q, low, a, b));
 		FUZZ_CHECK(std::memcmp(copy, q, STEP) == 0);
 	}
 

@@ -20,7 +20,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "common/sjis.h"
+#include "common/character_model.h"
+#include "common/cpu_form.h"
 #include "common/text_stream.h"
 
 constexpr std::size_t MARK_WORDS = TEXT_BLOCK_SIZE / 64 + 2;
@@ -36,15 +37,11 @@ struct BlockMarks {
 
 // Marks the bytes of the block from `from` (a character's start) up to
 // and with the stop byte at `end`; the bytes in front of `from` count as
-// unmarked. The escapes are marked only when `escapes` asks for them.
+// unmarked. The escapes are marked only when `escapes` asks for them. One
+// entry point for each form (common/cpu_form.h) that the build has; the
+// marks are the same in every form.
+template <CpuForm form>
 void mark_block(const unsigned char *block, std::size_t from, std::size_t end, bool escapes, BlockMarks *marks);
-
-// On x86-64 the pass finds its masks with AVX2 where the processor has it,
-// and with SSE2 where not; the marks are the same. Whether it does, and
-// the pass with either form, for the tests that hold one to the other.
-bool marks_use_avx2();
-void mark_block_with(const unsigned char *block, std::size_t from, std::size_t end, bool escapes, BlockMarks *marks,
-		     bool avx2);
 
 inline bool marked(const std::uint64_t *words, std::size_t at)
 {

@@ -9,7 +9,7 @@
 #include <cstddef>
 #include <cstring>
 
-#include "common/sjis.h"
+#include "common/character_model.h"
 #include "gridcast/column_table.h"
 
 constexpr std::size_t NUMBER_SLACK = 32;	// bytes a number text may be written or read past its end

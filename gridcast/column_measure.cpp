@@ -6,7 +6,7 @@
 
 #include "common/byte_search.h"
 #include "common/decimal.h"
-#include "common/sjis.h"
+#include "common/character_model.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "common/sjis.h"
+#include "common/character_model.h"
 #include "common/text_stream.h"
 
 namespace {

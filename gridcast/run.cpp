@@ -7,6 +7,7 @@
 #include "common/decimal.h"
 #include "common/message.h"
 #include "common/platform.h"
+#include "common/sjis_unicode.h"
 #include "common/text_stream.h"
 #include "common/web_page.h"
 #include "gridcast/column_measure.h"
@@ -14,6 +15,7 @@
 #include "gridcast/options.h"
 #include "gridcast/parameter_file.h"
 #include "gridcast/table_row.h"
+#include "gridcast/table_dispatch.h"
 #include "gridcast/table_scan.h"
 
 namespace {
@@ -171,18 +173,16 @@ int run_gridcast(int argc, char *argv[], const RunStreams *streams)
 
 	if (!open_shift_jis_input(&in, &options, streams))
 		return 1;
+	const CpuForm form = widest_cpu_form();
 	open_text_writer(&out, streams->out_fd);
 	out.capacity = streams->write_capacity;
 	if (options.utf8)
-		use_utf8_output(&out);
+		use_utf8_output(&out, utf8_conversion_of(form));	// the converter of the run's form
 	build_row_layout(&table, out.capacity, options.web_page ? WEB_MARKUP : TABLE_MARKUP, options.spreadsheet_fields,
 			 &layout);
 	write_page_opening(&out, &options);
 	start_table_scan(&scan, &layout, &options, &out);
-	while (!out.failed && refill_text_reader(&in)) {
-		const unsigned char *left = scan_table_block(&scan, in.block, in.block + in.end, !in.at_end);
-		keep_text_tail(&in, static_cast<std::size_t>(left - in.block));
-	}
+	convert_records(&scan, &in, form);
 	finish_table_scan(&scan);
 	if (!in.failed)
 		write_page_closing(&out, &options);

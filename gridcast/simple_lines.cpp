@@ -344,14 +344,13 @@ unsigned char *escape_row_cells(TextWriter *out, const RowLayout *layout, unsign
 	return room_for(out, 0);
 }
 
-// The loop for one kind of row.
-template <bool narrow, bool spreadsheet, bool hidden>
+// The loop for one kind of row; `web` is -w, whose rows are escaped.
+template <bool narrow, bool spreadsheet, bool hidden, bool web>
 std::size_t take_lines(RowOutput *output, const BlockMarks *marks, const unsigned char *block, std::size_t at)
 {
 	const RowLayout *layout = output->layout;
 	TextWriter *out = output->out;
 	const std::size_t length = layout->length;
-	const bool web = layout->markup == WEB_MARKUP;
 	const unsigned char *row_template = layout->rows[output->second_colour];
 	const unsigned char *other_template = layout->rows[!output->second_colour];
 	unsigned char *row = room_for(out, 0);
@@ -382,14 +381,31 @@ std::size_t take_lines(RowOutput *output, const BlockMarks *marks, const unsigne
 
 } // namespace
 
+template <SimpleRowKind kind, bool web>
 std::size_t take_simple_lines(RowOutput *row, const BlockMarks *marks, const unsigned char *block, std::size_t at)
 {
-	const RowLayout *layout = row->layout;
+	constexpr bool narrow = kind == NARROW_PLAIN_ROW || kind == NARROW_SPREADSHEET_ROW;
+	constexpr bool spreadsheet = kind != NARROW_PLAIN_ROW && kind != WIDE_PLAIN_ROW;
+	return take_lines<narrow, spreadsheet, kind == HIDDEN_CELLS_ROW, web>(row, marks, block, at);
+}
+
+#define SIMPLE_LINES_FOR(kind)                                                                                  \
+	template std::size_t take_simple_lines<kind, false>(RowOutput *, const BlockMarks *, const unsigned char *, \
+							     std::size_t);                                          \
+	template std::size_t take_simple_lines<kind, true>(RowOutput *, const BlockMarks *, const unsigned char *, \
+							    std::size_t);
+SIMPLE_LINES_FOR(NARROW_PLAIN_ROW)
+SIMPLE_LINES_FOR(WIDE_PLAIN_ROW)
+SIMPLE_LINES_FOR(NARROW_SPREADSHEET_ROW)
+SIMPLE_LINES_FOR(WIDE_SPREADSHEET_ROW)
+SIMPLE_LINES_FOR(HIDDEN_CELLS_ROW)
+#undef SIMPLE_LINES_FOR
+
+SimpleRowKind simple_row_kind(const RowLayout *layout)
+{
 	if (layout->hidden)	// -q only, and never narrow
-		return take_lines<false, true, true>(row, marks, block, at);
+		return HIDDEN_CELLS_ROW;
 	if (layout->numbers == GROUP_PLAIN_NUMBERS)
-		return layout->narrow ? take_lines<true, true, false>(row, marks, block, at)
-				      : take_lines<false, true, false>(row, marks, block, at);
-	return layout->narrow ? take_lines<true, false, false>(row, marks, block, at)
-			      : take_lines<false, false, false>(row, marks, block, at);
+		return layout->narrow ? NARROW_SPREADSHEET_ROW : WIDE_SPREADSHEET_ROW;
+	return layout->narrow ? NARROW_PLAIN_ROW : WIDE_PLAIN_ROW;
 }

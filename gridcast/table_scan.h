@@ -10,9 +10,13 @@
 #ifndef GRIDCAST_TABLE_SCAN_H
 #define GRIDCAST_TABLE_SCAN_H
 
+#include <cstring>
+
+#include "common/cpu_form.h"
 #include "gridcast/block_marks.h"
 #include "gridcast/options.h"
 #include "gridcast/record_machine.h"
+#include "gridcast/simple_lines.h"
 #include "gridcast/table_row.h"
 
 struct TableScan {
@@ -22,17 +26,50 @@ struct TableScan {
 };
 
 void start_table_scan(TableScan *scan, const RowLayout *layout, const TableOptions *options, TextWriter *out);
+// At the end of the input: the bytes after the last line feed form a last
+// line too.
+void finish_table_scan(TableScan *scan);
+
+// Whether the line at p, which the fast loop did not take, is one that the
+// block's end cuts, short enough to be left for the next block.
+inline bool is_cut_line(const unsigned char *block, const unsigned char *p, const unsigned char *end)
+{
+	return p > block && static_cast<std::size_t>(end - p) <= KEEP_LIMIT &&
+	       std::memchr(p, LF, static_cast<std::size_t>(end - p)) == nullptr;
+}
+
 // Converts the bytes [block, end) of a reader's block, in order, and
 // returns where the bytes it left begin, `end` where it left none. Where
 // more may follow (`more`), it leaves a simple last line that the block's
 // end cuts, of at most KEEP_LIMIT bytes, for the reader to hand out again
 // in front of the next block, so that the fast loop takes it whole rather
 // than the machine byte by byte; a line that a block begins with is never
-// left, so each is left once at the most.
+// left, so each is left once at the most. Made for the run's form, its kind
+// of row and -w (`web`), chosen once (table_dispatch.h).
+template <CpuForm form, SimpleRowKind kind, bool web>
 const unsigned char *scan_table_block(TableScan *scan, const unsigned char *block, const unsigned char *end,
-				      bool more);
-// At the end of the input: the bytes after the last line feed form a last
-// line too.
-void finish_table_scan(TableScan *scan);
+				      bool more)
+{
+	const RowLayout *layout = scan->row.layout;
+	const unsigned char *p = block;
+	while (p < end && (scan->record.in_record || scan->record.heading_next))
+		p = run_record_machine(&scan->record, &scan->row, p, end);
+	bool fast = layout->whole && p < end;
+	if (fast) {
+		mark_block<form>(block, static_cast<std::size_t>(p - block), static_cast<std::size_t>(end - block), web,
+				 &scan->marks);
+		fast = !scan->marks.second_structural;
+	}
+	while (p < end) {
+		if (fast) {
+			p = block + take_simple_lines<kind, web>(&scan->row, &scan->marks, block,
+								  static_cast<std::size_t>(p - block));
+			if (p == end || (more && is_cut_line(block, p, end)))
+				break;
+		}
+		p = run_record_machine(&scan->record, &scan->row, p, end);
+	}
+	return p;
+}
 
 #endif

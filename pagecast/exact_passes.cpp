@@ -5,11 +5,10 @@
 #include <cstring>
 
 #include "common/byte_search.h"
-#include "common/sjis.h"
+#include "common/character_model.h"
 
 namespace {
 
-constexpr unsigned char SPACE = ' ';
 
 // A run's piece of one step goes out as one copy of these.
 const unsigned char FULL_WIDTH_SPACES[STEP] = {

@@ -16,7 +16,7 @@
 #ifndef PAGECAST_EXACT_PASSES_H
 #define PAGECAST_EXACT_PASSES_H
 
-#include "pagecast/page_scan.h"
+#include "pagecast/page_scan_state.h"
 
 // -H: every full-width space becomes two ASCII spaces.
 const unsigned char *to_half_width_spaces(PageScan *scan, const unsigned char *p, const unsigned char *end);

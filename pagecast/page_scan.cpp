@@ -2,26 +2,10 @@
 
 #include "pagecast/page_scan.h"
 
-#include <cstring>
-
-#include "common/sjis.h"
+#include "common/character_model.h"
 #include "common/web_page.h"
-#include "pagecast/exact_passes.h"
-#include "pagecast/whole_lines.h"
 
 namespace {
-
-constexpr unsigned char SPACE = ' ';
-
-// The resumption: what a block's first bytes need when the scan's state
-// is not empty. These write through the writer, which flushes as it fills.
-
-void begin_line(PageScan *scan)
-{
-	scan->in_line = true;
-	if (scan->mode == HtmlPage)
-		write_tag(scan->out, "<br>");
-}
 
 // A byte of the data; on the page for today's browsers <, > and & are
 // escaped wherever they stand, since a browser reads them as ASCII even
@@ -47,6 +31,15 @@ void end_line_text(PageScan *scan)
 	scan->skipping = true;
 }
 
+} // namespace
+
+void begin_line(PageScan *scan)
+{
+	scan->in_line = true;
+	if (scan->mode == HtmlPage)
+		write_tag(scan->out, "<br>");
+}
+
 void end_line(PageScan *scan)
 {
 	end_line_text(scan);
@@ -55,8 +48,8 @@ void end_line(PageScan *scan)
 	scan->in_line = false;
 }
 
-// The byte after a held-back lead byte: the two are one character, unless
-// the line's text ends first. A CR between them is dropped.
+// The two are one character, unless the line's text ends first. A CR
+// between them is dropped.
 const unsigned char *take_second_byte(PageScan *scan, const unsigned char *p, const unsigned char *end)
 {
 	unsigned char b = *p;
@@ -90,23 +83,6 @@ const unsigned char *take_second_byte(PageScan *scan, const unsigned char *p, co
 	return p + 1;
 }
 
-// The exact pass of the mode, from a character's start in a line.
-const unsigned char *take_exactly(PageScan *scan, const unsigned char *p, const unsigned char *end)
-{
-	switch (scan->mode) {
-	case HalfWidthText:
-		return to_half_width_spaces(scan, p, end);
-	case WebPage:
-		return to_escaped_text(scan, p, end);
-	case HtmlPage:
-	case FullWidthText:
-		break;
-	}
-	return to_full_width_spaces(scan, p, end);
-}
-
-} // namespace
-
 void start_page_scan(PageScan *scan, PageMode mode, TextWriter *out)
 {
 	scan->out = out;
@@ -115,35 +91,6 @@ void start_page_scan(PageScan *scan, PageMode mode, TextWriter *out)
 	scan->skipping = false;
 	scan->pending_lead = 0;
 	scan->pending_space = false;
-}
-
-void scan_page_block(PageScan *scan, const unsigned char *p, const unsigned char *end)
-{
-	while (p < end) {
-		if (!scan->in_line) {
-			// A line's start: the line loop takes what lines it can, and
-			// the line it leaves is begun here.
-			p = take_whole_lines(scan, p, end);
-			if (p == end)
-				return;
-			if (*p == CR) {	// dropped, so it begins no line
-				p++;
-				continue;
-			}
-			begin_line(scan);
-		}
-		if (scan->skipping) {
-			const void *lf = std::memchr(p, LF, static_cast<std::size_t>(end - p));
-			if (lf == nullptr)
-				return;
-			end_line(scan);
-			p = static_cast<const unsigned char *>(lf) + 1;
-		} else if (scan->pending_lead != 0) {
-			p = take_second_byte(scan, p, end);
-		} else {
-			p = take_exactly(scan, p, end);
-		}
-	}
 }
 
 void finish_page_scan(PageScan *scan)

@@ -8,31 +8,68 @@
 #ifndef PAGECAST_PAGE_SCAN_H
 #define PAGECAST_PAGE_SCAN_H
 
-#include "common/text_stream.h"
-#include "pagecast/options.h"
+#include <cstring>
 
-// The whole state across block edges, and wherever a pass hands over to
-// the byte-by-byte resumption: whether a line has begun, whether the rest
-// of a line is being dropped after a NUL, a lead byte held back until the
-// byte after it shows what it begins, and, on the page and with -Z, a space
-// unit of the current run that is still waiting for a partner. A line's
-// end is the line feed's case; carriage returns are skipped wherever they
-// stand.
-struct PageScan {
-	TextWriter *out;
-	PageMode mode;
-	bool in_line;			// a line has begun and not ended
-	bool skipping;			// after a NUL: dropping bytes up to the line feed
-	unsigned char pending_lead;	// the held-back lead byte, or 0
-	bool pending_space;		// one space unit of the run is not yet written
-};
+#include "pagecast/exact_passes.h"
+#include "pagecast/page_scan_state.h"
+#include "pagecast/whole_lines.h"
 
 void start_page_scan(PageScan *scan, PageMode mode, TextWriter *out);
-// Converts the bytes [p, end) of a reader's block, in order; with -H and
-// -Z in UTF-8 it may write into the block.
-void scan_page_block(PageScan *scan, const unsigned char *p, const unsigned char *end);
 // At the end of the input: the bytes after the last line feed form a last
 // line too.
 void finish_page_scan(PageScan *scan);
+
+// The resumption: what a block's first bytes need when the scan's state
+// is not empty. These write through the writer, which flushes as it fills.
+void begin_line(PageScan *scan);
+void end_line(PageScan *scan);
+// The byte after a held-back lead byte.
+const unsigned char *take_second_byte(PageScan *scan, const unsigned char *p, const unsigned char *end);
+
+// The exact pass of the mode, from a character's start in a line.
+template <PageMode mode>
+inline const unsigned char *take_exactly(PageScan *scan, const unsigned char *p, const unsigned char *end)
+{
+	if (mode == HalfWidthText)
+		return to_half_width_spaces(scan, p, end);
+	if (mode == WebPage)
+		return to_escaped_text(scan, p, end);
+	return to_full_width_spaces(scan, p, end);
+}
+
+// Converts the bytes [p, end) of a reader's block, in order; with
+// `in_place` (-H and -Z in UTF-8) it may write into the block. Made for
+// the run's form, mode and way of writing, chosen once (page_dispatch.h).
+template <CpuForm form, PageMode mode, bool in_place>
+void scan_page_block(PageScan *scan, unsigned char *p, unsigned char *end)
+{
+	while (p < end) {
+		if (!scan->in_line) {
+			// A line's start: the line loop takes what lines it can, and
+			// the line it leaves is begun here.
+			p = take_whole_lines<form, mode, in_place>(scan, p, end);
+			if (p == end)
+				return;
+			if (*p == CR) {	// dropped, so it begins no line
+				p++;
+				continue;
+			}
+			begin_line(scan);
+		}
+		const unsigned char *q;
+		if (scan->skipping) {
+			const void *lf = std::memchr(p, LF, static_cast<std::size_t>(end - p));
+			if (lf == nullptr)
+				return;
+			end_line(scan);
+			q = static_cast<const unsigned char *>(lf) + 1;
+		} else if (scan->pending_lead != 0) {
+			q = take_second_byte(scan, p, end);
+		} else {
+			q = take_exactly<mode>(scan, p, end);
+		}
+		p += q - p;
+	}
+}
 
 #endif

@@ -3,21 +3,23 @@
 #include "pagecast/run.h"
 
 #include "common/message.h"
+#include "common/sjis_unicode.h"
 #include "common/text_stream.h"
 #include "common/web_page.h"
 #include "pagecast/options.h"
+#include "pagecast/page_dispatch.h"
 #include "pagecast/page_scan.h"
 
 namespace {
 
 const char WEB_STYLE[] = "pre { font-family: " FIXED_WIDTH_FONTS "; }\n";
 
-void write_page_opening(TextWriter *out, PageMode mode)
+void write_page_opening(TextWriter *out, PageMode mode, bool utf8)
 {
 	if (mode == HtmlPage) {
 		write_literal(out, "<HTML><HEAD></HEAD><BODY>\n<nobr>\n");
 	} else if (mode == WebPage) {
-		write_web_page_opening(out, "pagecast", WEB_STYLE, out->utf8);
+		write_web_page_opening(out, "pagecast", WEB_STYLE, utf8);
 		write_literal(out, "<pre>\n");
 	}
 }
@@ -83,14 +85,14 @@ int run_pagecast(int argc, char *argv[], const RunStreams *streams)
 		write_message(streams->err_fd, UTF8_INPUT);
 		return 1;
 	}
+	const CpuForm form = widest_cpu_form();
 	open_text_writer(&out, streams->out_fd);
 	out.capacity = streams->write_capacity;
 	if (flags.utf8)
-		use_utf8_output(&out);
-	write_page_opening(&out, mode);
+		use_utf8_output(&out, utf8_conversion_of(form));	// the converter of the run's form
+	write_page_opening(&out, mode, flags.utf8);
 	start_page_scan(&scan, mode, &out);
-	while (!out.failed && refill_text_reader(&in))
-		scan_page_block(&scan, in.block, in.block + in.end);
+	convert_lines(&scan, &in, form);
 	finish_page_scan(&scan);
 	if (!in.failed)
 		write_page_closing(&out, mode);

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "common/sjis.h"
+#include "common/character_model.h"
 #include "reference/escape.h"
 #include "reference/text_stream.h"
 

@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "common/sjis.h"
+#include "common/character_model.h"
 #include "reference/escape.h"
 #include "reference/text_stream.h"
 

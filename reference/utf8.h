@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <string>
 
-#include "common/sjis.h"
+#include "common/character_model.h"
 #include "common/sjis_unicode.h"
 
 inline void append_utf8(std::string &out, std::uint32_t c)

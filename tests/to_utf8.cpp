@@ -2,11 +2,12 @@
 // Converts standard input from Shift-JIS to UTF-8 with the programs' own
 // converter, handing it CHUNK bytes at a time (0 or none: all at once), so
 // that a check can hold it to another decoder on every byte pair and at
-// every place where a pair meets the end of a chunk; with "plain" in the
-// form the processor's AVX2 is not used, with "wide" it is (where there is
-// none, wide fails), and with "halves" a long chunk may be converted as
-// two halves at once, as the writer has it done (where there is no AVX2,
-// halves fails too).
+// every place where a pair meets the end of a chunk; with "plain" the
+// portable form makes the table and converts, with "wide" the AVX2 form
+// does (where there is none, wide fails), and with "halves" the AVX2 form
+// may convert a long chunk as two halves at once, as the writer has it
+// done (where there is no AVX2, halves fails too). Without a form, the
+// widest that the processor runs.
 //
 //   to_utf8 [CHUNK [plain|wide|halves]] < in > out
 
@@ -18,19 +19,21 @@
 #include <vector>
 
 #include "common/byte_search.h"
+#include "common/cpu_form.h"
 #include "common/sjis_unicode.h"
 
 int main(int argc, char *argv[])
 {
-	prepare_sjis_to_utf8();
 	std::string in((std::istreambuf_iterator<char>(std::cin)), std::istreambuf_iterator<char>());
 	std::size_t chunk = argc > 1 ? std::strtoul(argv[1], nullptr, 10) : 0;
 	if (chunk == 0)
 		chunk = in.size() > 0 ? in.size() : 1;
 	const std::string form = argc > 2 ? argv[2] : "wide";
-	const bool wide = argc > 2 ? form != "plain" : utf8_uses_avx2();
-	if (wide && !utf8_uses_avx2())
+	const bool wide = argc > 2 ? form != "plain" : cpu_form_available(AVX2_FORM);
+	if (wide && !cpu_form_available(AVX2_FORM))
 		return 2;
+	const Utf8Conversion *conversion = utf8_conversion_of(wide ? AVX2_FORM : PORTABLE_FORM);
+	conversion->prepare();
 	std::vector<unsigned char> from(chunk + STEP);
 	std::vector<unsigned char> to(utf8_halves_room(chunk));
 	std::string out;
@@ -41,11 +44,11 @@ int main(int argc, char *argv[])
 		if (form == "halves") {
 			Utf8Piece second;
 			out.append(reinterpret_cast<char *>(to.data()),
-				   sjis_to_utf8_halves(from.data(), n, &held, to.data(), &second));
+				   conversion->convert_halves(from.data(), n, &held, to.data(), &second));
 			out.append(reinterpret_cast<char *>(second.bytes), second.count);
 		} else {
 			out.append(reinterpret_cast<char *>(to.data()),
-				   sjis_to_utf8_with(from.data(), n, &held, to.data(), wide));
+				   conversion->convert(from.data(), n, &held, to.data()));
 		}
 	}
 	unsigned char last[4];

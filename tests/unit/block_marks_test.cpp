@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "common/sjis.h"
+#include "common/character_model.h"
 #include "gridcast/block_marks.h"
 
 namespace {
@@ -23,12 +23,23 @@ std::vector<unsigned char> block_of(const std::string &bytes)
 	return block;
 }
 
-std::vector<bool> forms()
+// The forms the build has and the processor runs, each with its entry point.
+struct MarkForm {
+	const char *name;
+	void (*mark)(const unsigned char *, std::size_t, std::size_t, bool, BlockMarks *);
+};
+
+std::vector<MarkForm> forms()
 {
-	std::vector<bool> avx2 = {false};
-	if (marks_use_avx2())
-		avx2.push_back(true);
-	return avx2;
+	std::vector<MarkForm> all = {{"portable", mark_block<PORTABLE_FORM>}};
+#ifdef SJISCAST_HAVE_SSE2
+	all.push_back({"SSE2", mark_block<SSE2_FORM>});
+#endif
+#ifdef SJISCAST_HAVE_AVX2
+	if (cpu_form_available(AVX2_FORM))
+		all.push_back({"AVX2", mark_block<AVX2_FORM>});
+#endif
+	return all;
 }
 
 // Marks `bytes` from `from` on, and checks every bit against a walk that
@@ -39,16 +50,16 @@ void expect_marks(const std::string &bytes, std::size_t from = 0)
 		return;	// more than a reader's block holds in a build of small blocks
 	std::vector<unsigned char> block = block_of(bytes);
 	const std::size_t end = bytes.size();
-	for (bool avx2 : forms()) {
+	for (const MarkForm &form : forms()) {
 		static BlockMarks marks;
-		mark_block_with(block.data(), from, end, true, &marks, avx2);
+		form.mark(block.data(), from, end, true, &marks);
 		bool second_structural = false;
 		bool second = false;	// the byte is the second byte of a character
 		for (std::size_t i = from; i <= end; i++) {
 			unsigned char b = block[i];
 			bool structural = i == end || b <= '\r' || b == ',' || b == '"';
 			bool begins = i < end && !second && is_sjis_lead_byte(b);
-			SCOPED_TRACE("byte " + std::to_string(i) + " of " + std::to_string(end) + (avx2 ? ", AVX2" : ""));
+			SCOPED_TRACE("byte " + std::to_string(i) + " of " + std::to_string(end) + ", " + form.name);
 			EXPECT_EQ(marked(marks.structural, i), structural);
 			EXPECT_EQ(marked(marks.begins, i), begins);
 			EXPECT_EQ(marked(marks.escapes, i), i < end && (b == '<' || b == '>' || b == '&'));
@@ -60,7 +71,7 @@ void expect_marks(const std::string &bytes, std::size_t from = 0)
 			EXPECT_FALSE(marked(marks.begins, i)) << i;
 			EXPECT_FALSE(marked(marks.escapes, i)) << i;
 		}
-		EXPECT_EQ(marks.second_structural, second_structural) << (avx2 ? "AVX2" : "");
+		EXPECT_EQ(marks.second_structural, second_structural) << form.name;
 		EXPECT_EQ(marks.end, end);
 	}
 }

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "common/byte_search.h"
-#include "common/sjis.h"
+#include "common/character_model.h"
 
 namespace {
 
@@ -17,19 +17,19 @@ namespace {
 void expect_forms_agree(const unsigned char *p)
 {
 	for (unsigned char low : {0x00, 0x0D, 0x20}) {
-		EXPECT_EQ(find32(p, low, ',', '"'), find32_portable(p, low, ',', '"'));
-		EXPECT_EQ(find32(p, low, 0x40, 0x40), find32_portable(p, low, 0x40, 0x40));
+		EXPECT_EQ(find32(p, low, ',', '"'), find32<PORTABLE_FORM>(p, low, ',', '"'));
+		EXPECT_EQ(find32(p, low, 0x40, 0x40), find32<PORTABLE_FORM>(p, low, 0x40, 0x40));
 	}
 	for (unsigned char b : {0x00, 0x20, 0x40, 0x81, 0xFF})
-		EXPECT_EQ(equal32(p, b), equal32_portable(p, b));
-	EXPECT_EQ(pairs32(p, 0x81, 0x40), pairs32_portable(p, 0x81, 0x40));
-	EXPECT_EQ(range32(p, '0', '9'), range32_portable(p, '0', '9'));
-	EXPECT_EQ(range32(p, 0x81, 0x9F), range32_portable(p, 0x81, 0x9F));
-	EXPECT_EQ(high32(p), high32_portable(p));
-	EXPECT_EQ(leads32(p), leads32_portable(p));
-	EXPECT_EQ(escapes32(p), escapes32_portable(p));
+		EXPECT_EQ(equal32(p, b), equal32<PORTABLE_FORM>(p, b));
+	EXPECT_EQ(pairs32(p, 0x81, 0x40), pairs32<PORTABLE_FORM>(p, 0x81, 0x40));
+	EXPECT_EQ(range32(p, '0', '9'), range32<PORTABLE_FORM>(p, '0', '9'));
+	EXPECT_EQ(range32(p, 0x81, 0x9F), range32<PORTABLE_FORM>(p, 0x81, 0x9F));
+	EXPECT_EQ(high32(p), high32<PORTABLE_FORM>(p));
+	EXPECT_EQ(leads32(p), leads32<PORTABLE_FORM>(p));
+	EXPECT_EQ(escapes32(p), escapes32<PORTABLE_FORM>(p));
 	unsigned char copy[STEP];
-	EXPECT_EQ(copy32_and_find(p, copy, 0x0D, 0x40, 0x40), find32_portable(p, 0x0D, 0x40, 0x40));
+	EXPECT_EQ(copy32_and_find(p, copy, 0x0D, 0x40, 0x40), find32<PORTABLE_FORM>(p, 0x0D, 0x40, 0x40));
 	EXPECT_EQ(std::string(copy, copy + STEP), std::string(p, p + STEP));
 }
 
@@ -56,17 +56,17 @@ TEST(StepMasks, PortableFormsMeanWhatTheySay)
 	for (unsigned i = 0; i < STEP; i++) {
 		unsigned bit = 1u << i;
 		unsigned char b = step[i];
-		EXPECT_EQ((find32_portable(step.data(), 0x0D, 0x2B, 0x43) & bit) != 0, b <= 0x0D || b == 0x2B || b == 0x43);
-		EXPECT_EQ((equal32_portable(step.data(), 0x43) & bit) != 0, b == 0x43);
-		EXPECT_EQ((range32_portable(step.data(), '0', '9') & bit) != 0, b >= '0' && b <= '9');
-		EXPECT_EQ((high32_portable(step.data()) & bit) != 0, b >= 0x80);
-		EXPECT_EQ((leads32_portable(step.data()) & bit) != 0, is_sjis_lead_byte(b));
-		EXPECT_EQ((escapes32_portable(step.data()) & bit) != 0, b == '<' || b == '>' || b == '&');
+		EXPECT_EQ((find32<PORTABLE_FORM>(step.data(), 0x0D, 0x2B, 0x43) & bit) != 0, b <= 0x0D || b == 0x2B || b == 0x43);
+		EXPECT_EQ((equal32<PORTABLE_FORM>(step.data(), 0x43) & bit) != 0, b == 0x43);
+		EXPECT_EQ((range32<PORTABLE_FORM>(step.data(), '0', '9') & bit) != 0, b >= '0' && b <= '9');
+		EXPECT_EQ((high32<PORTABLE_FORM>(step.data()) & bit) != 0, b >= 0x80);
+		EXPECT_EQ((leads32<PORTABLE_FORM>(step.data()) & bit) != 0, is_sjis_lead_byte(b));
+		EXPECT_EQ((escapes32<PORTABLE_FORM>(step.data()) & bit) != 0, b == '<' || b == '>' || b == '&');
 	}
 	const unsigned char pattern[STEP] = {0x81, 0x40, 0x81, 0x40, 0x40, 0x81, 0x81, 0x40};
-	EXPECT_EQ(pairs32_portable(pattern, 0x81, 0x40) & 0xFF, 0xCFu);	// places 0 to 3, 6 and 7
+	EXPECT_EQ(pairs32<PORTABLE_FORM>(pattern, 0x81, 0x40) & 0xFF, 0xCFu);	// places 0 to 3, 6 and 7
 	const unsigned char markup[STEP] = {'<', 'b', '>', '&', '=', ';', '<' ^ 2, '&' ^ 1};
-	EXPECT_EQ(escapes32_portable(markup), 0x4Du);	// <, > and & at places 0, 2, 3 and 6
+	EXPECT_EQ(escapes32<PORTABLE_FORM>(markup), 0x4Du);	// <, > and & at places 0, 2, 3 and 6
 }
 
 TEST(StepMasks, LowBitCounts)

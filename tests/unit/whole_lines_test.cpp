@@ -13,8 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "common/sjis.h"
+#include "common/character_model.h"
 #include "pagecast/page_scan.h"
+#include "common/sjis_unicode.h"
 #include "pagecast/whole_lines.h"
 #include "reference/text_page.h"
 #include "reference/utf8.h"
@@ -24,13 +25,83 @@ namespace {
 
 constexpr std::size_t LINE_STEP = 64;
 
-std::vector<LineStepForm> forms()
+std::vector<CpuForm> forms()
 {
-	std::vector<LineStepForm> all;
-	for (LineStepForm form : {PORTABLE_LINE_STEPS, SSE2_LINE_STEPS, AVX2_LINE_STEPS})
-		if (have_line_step_form(form))
+	std::vector<CpuForm> all;
+	for (CpuForm form : {PORTABLE_FORM, SSE2_FORM, AVX2_FORM})
+		if (cpu_form_available(form))
 			all.push_back(form);
 	return all;
+}
+
+// Each form's entry points, by the form's number, as the dispatch would
+// choose them.
+LineStepMasks line_step_masks_with(const unsigned char *p, bool web, CpuForm form)
+{
+	switch (form) {
+#ifdef SJISCAST_HAVE_AVX2
+	case AVX2_FORM:
+		return line_step_masks_of<AVX2_FORM>(p, web);
+#endif
+#ifdef SJISCAST_HAVE_SSE2
+	case SSE2_FORM:
+		return line_step_masks_of<SSE2_FORM>(p, web);
+#endif
+	default:
+		return line_step_masks_of<PORTABLE_FORM>(p, web);
+	}
+}
+
+void put_line_step_with(unsigned char *o, const unsigned char *p, std::uint64_t lead, std::uint64_t trail,
+			std::uint64_t blank, CpuForm form)
+{
+	switch (form) {
+#ifdef SJISCAST_HAVE_AVX2
+	case AVX2_FORM:
+		return put_line_step_of<AVX2_FORM>(o, p, lead, trail, blank);
+#endif
+#ifdef SJISCAST_HAVE_SSE2
+	case SSE2_FORM:
+		return put_line_step_of<SSE2_FORM>(o, p, lead, trail, blank);
+#endif
+	default:
+		return put_line_step_of<PORTABLE_FORM>(o, p, lead, trail, blank);
+	}
+}
+
+template <CpuForm form>
+unsigned char *take_lines_of(PageScan *scan, unsigned char *p, const unsigned char *end, bool in_place)
+{
+	switch (scan->mode) {
+	case HtmlPage:
+		return take_whole_lines<form, HtmlPage, false>(scan, p, end);
+	case HalfWidthText:
+		return in_place ? take_whole_lines<form, HalfWidthText, true>(scan, p, end)
+				: take_whole_lines<form, HalfWidthText, false>(scan, p, end);
+	case FullWidthText:
+		return in_place ? take_whole_lines<form, FullWidthText, true>(scan, p, end)
+				: take_whole_lines<form, FullWidthText, false>(scan, p, end);
+	case WebPage:
+		break;
+	}
+	return take_whole_lines<form, WebPage, false>(scan, p, end);
+}
+
+unsigned char *take_whole_lines_with(PageScan *scan, unsigned char *p, const unsigned char *end, CpuForm form,
+				     bool in_place)
+{
+	switch (form) {
+#ifdef SJISCAST_HAVE_AVX2
+	case AVX2_FORM:
+		return take_lines_of<AVX2_FORM>(scan, p, end, in_place);
+#endif
+#ifdef SJISCAST_HAVE_SSE2
+	case SSE2_FORM:
+		return take_lines_of<SSE2_FORM>(scan, p, end, in_place);
+#endif
+	default:
+		return take_lines_of<PORTABLE_FORM>(scan, p, end, in_place);
+	}
 }
 
 bool masks_equal(const LineStepMasks &a, const LineStepMasks &b)
@@ -43,10 +114,10 @@ bool masks_equal(const LineStepMasks &a, const LineStepMasks &b)
 void expect_masks_agree(const std::vector<unsigned char> &step, const std::string &trace)
 {
 	for (bool web : {false, true}) {
-		LineStepMasks portable = line_step_masks_with(step.data(), web, PORTABLE_LINE_STEPS);
-		for (LineStepForm form : forms())
+		LineStepMasks portable = line_step_masks_with(step.data(), web, PORTABLE_FORM);
+		for (CpuForm form : forms())
 			EXPECT_TRUE(masks_equal(line_step_masks_with(step.data(), web, form), portable))
-			    << trace << " form " << form << (web ? " with -w" : "");
+			    << trace << " form " << static_cast<int>(form) << (web ? " with -w" : "");
 	}
 }
 
@@ -73,7 +144,7 @@ TEST(LineSteps, PortableMasksMeanWhatTheySay)
 		step[10] = 0x81;
 		step[11] = 0x40;
 		for (bool web : {false, true}) {
-			LineStepMasks m = line_step_masks_with(step.data(), web, PORTABLE_LINE_STEPS);
+			LineStepMasks m = line_step_masks_with(step.data(), web, PORTABLE_FORM);
 			for (unsigned i = 0; i < LINE_STEP; i++) {
 				const unsigned char b = step[i];
 				const bool escape = web && (b == '<' || b == '>' || b == '&');
@@ -105,17 +176,17 @@ TEST(LineSteps, StoresAgreeWithThePortableFormForEveryByteAtEveryPlace)
 			const std::uint64_t trail = (rest >> 1 & ~lead & ~bit) | (b % 4 == 2 ? bit : 0);
 			const std::uint64_t blank = (rest >> 2 & ~lead & ~trail & ~bit) | (b % 4 == 3 ? bit : 0);
 			unsigned char expected[LINE_STEP];
-			put_line_step_with(expected, step.data(), lead, trail, blank, PORTABLE_LINE_STEPS);
+			put_line_step_with(expected, step.data(), lead, trail, blank, PORTABLE_FORM);
 			for (std::size_t i = 0; i < LINE_STEP; i++) {
 				const std::uint64_t is = std::uint64_t{1} << i;
 				const unsigned char want = (lead & is) != 0 ? 0x81 : (trail & is) != 0 ? 0x40 : (blank & is) != 0 ? ' ' : step[i];
 				ASSERT_EQ(expected[i], want) << "byte " << i;
 			}
-			for (LineStepForm form : forms()) {
+			for (CpuForm form : forms()) {
 				unsigned char got[LINE_STEP];
 				put_line_step_with(got, step.data(), lead, trail, blank, form);
 				EXPECT_EQ(bytes_of(got, LINE_STEP), bytes_of(expected, LINE_STEP))
-				    << b << " at " << at << " form " << form;
+				    << b << " at " << at << " form " << static_cast<int>(form);
 			}
 		}
 	}
@@ -129,7 +200,7 @@ struct Taken {
 	std::string lines;
 };
 
-Taken take_block(PageMode mode, const std::string &bytes, LineStepForm form, bool utf8 = false)
+Taken take_block(PageMode mode, const std::string &bytes, CpuForm form, bool utf8 = false)
 {
 	static unsigned char block[TEXT_BLOCK_SIZE + READ_SLACK];
 	static TextWriter out;
@@ -137,13 +208,13 @@ Taken take_block(PageMode mode, const std::string &bytes, LineStepForm form, boo
 	std::fill(block + bytes.size(), block + sizeof block, 0);	// the stop byte, and the slack
 	open_text_writer(&out, fd_writing());
 	if (utf8)
-		use_utf8_output(&out);
+		use_utf8_output(&out, utf8_conversion_of(form));
 	PageScan scan;
 	start_page_scan(&scan, mode, &out);
 	Taken taken;
 	const unsigned char *end = block + bytes.size();
-	for (const unsigned char *p = block; p < end;) {
-		const unsigned char *stop = take_whole_lines_with(&scan, p, end, form);
+	for (unsigned char *p = block; p < end;) {
+		unsigned char *stop = take_whole_lines_with(&scan, p, end, form, utf8 && (mode == HalfWidthText || mode == FullWidthText));
 		// The lines as they were read: in UTF-8 the loop converts some
 		// where they lie.
 		taken.lines += bytes.substr(static_cast<std::size_t>(p - block), static_cast<std::size_t>(stop - p));
@@ -201,11 +272,11 @@ TEST(LineSteps, WholeBlocksComeOutOfEveryFormAsTheModelsMakeThem)
 		while (bytes.size() < 3000)
 			bytes += random_line(random);
 		for (std::size_t m = 0; m < 4; m++) {
-			Taken portable = take_block(modes[m], bytes, PORTABLE_LINE_STEPS);
+			Taken portable = take_block(modes[m], bytes, PORTABLE_FORM);
 			EXPECT_GT(portable.lines.size(), bytes.size() / 2) << "round " << round << " mode " << options[m];
 			EXPECT_EQ(portable.out, model_lines(options[m], portable.lines))
 			    << "round " << round << " mode " << options[m];
-			for (LineStepForm form : forms()) {
+			for (CpuForm form : forms()) {
 				Taken taken = take_block(modes[m], bytes, form);
 				EXPECT_EQ(taken.lines, portable.lines) << "round " << round << " form " << form;
 				EXPECT_EQ(taken.out, portable.out) << "round " << round << " form " << form;
@@ -237,7 +308,7 @@ TEST(LineSteps, LinesConvertedWhereTheyLieComeOutOfEveryFormAsTheModelsMakeThem)
 		}
 		for (PageMode mode : {HalfWidthText, FullWidthText}) {
 			const std::string option = mode == HalfWidthText ? "-H" : "-Z";
-			for (LineStepForm form : forms()) {
+			for (CpuForm form : forms()) {
 				Taken taken = take_block(mode, bytes, form, true);
 				EXPECT_GT(taken.lines.size(), bytes.size() / 2) << "round " << round << " form " << form;
 				EXPECT_EQ(taken.out, reference_utf8(model_lines(option, taken.lines)))

@@ -1,0 +1,13 @@
+// SPDX-License-Identifier: MIT
+// The mark pass compiled for AVX2, for the processors that have it.
+
+#include "gridcast/block_marks_steps.h"
+
+#ifdef SJISCAST_HAVE_AVX2
+template <>
+[[gnu::target("avx2"), gnu::flatten]] void mark_block<AVX2_FORM>(const unsigned char *block, std::size_t from,
+								 std::size_t end, bool escapes, BlockMarks *marks)
+{
+	block_mark_steps::mark_block_in<AVX2_FORM>(block, from, end, escapes, marks);
+}
+#endif
