@@ -7,11 +7,9 @@
 #include "common/byte_search.h"
 #include "common/decimal.h"
 #include "common/character_model.h"
+#include "gridcast/record_fields.h"
 
 namespace {
-
-constexpr unsigned char COMMA = ',';
-constexpr unsigned char QUOTE = '"';
 
 // The characters a figure may hold besides digits.
 bool is_figure_mark(unsigned char b)
@@ -45,8 +43,8 @@ RunKind run_for_field(const ColumnMeasure *m)
 void begin_field(ColumnMeasure *m)
 {
 	m->run = run_for_field(m);
-	m->field = FIELD_START;
-	m->second_byte_next = false;
+	m->fields.field = FIELD_START;
+	m->fields.second_byte_next = false;
 	m->length = 0;
 	start_numeric_field(&m->number);
 	m->figure = {false, true, 0};
@@ -56,7 +54,7 @@ void start_record(ColumnMeasure *m)
 {
 	m->heading = m->heading_next;
 	m->heading_next = false;
-	m->in_record = true;
+	m->fields.in_record = true;
 	m->column = 0;
 	begin_field(m);
 }
@@ -67,11 +65,11 @@ void keep_name_byte(ColumnMeasure *m, unsigned char b)
 		m->names[m->column][m->name_lengths[m->column]++] = b;
 }
 
-// A byte of the field's cell text, not a second byte.
+// A byte of the field's cell text, not a second byte; second_byte_next
+// says whether it is a lead byte.
 void count_byte(ColumnMeasure *m, unsigned char b)
 {
 	m->length++;
-	m->second_byte_next = is_sjis_lead_byte(b);
 	if (past_last_column(m))
 		return;
 	if (m->heading) {
@@ -80,7 +78,7 @@ void count_byte(ColumnMeasure *m, unsigned char b)
 	}
 	if (count_numeric_byte(&m->number, b))
 		m->number.length++;
-	if (m->second_byte_next)
+	if (m->fields.second_byte_next)
 		m->figure.lead = b;
 	else if (b >= '0' && b <= '9')
 		m->figure.digits = true;
@@ -91,7 +89,6 @@ void count_byte(ColumnMeasure *m, unsigned char b)
 void count_second_byte(ColumnMeasure *m, unsigned char b)
 {
 	m->length++;
-	m->second_byte_next = false;
 	if (past_last_column(m))
 		return;
 	if (m->heading) {
@@ -115,7 +112,7 @@ void finish_field(ColumnMeasure *m)
 	// A lead byte that ends the field stands alone, and a cell keeps it
 	// only where it has a byte of room behind it: the cut makes a blank
 	// of a lead byte at its end.
-	const std::size_t needed = m->length + (m->second_byte_next ? 1 : 0);
+	const std::size_t needed = m->length + (m->fields.second_byte_next ? 1 : 0);
 	if (m->heading) {
 		// A name ends on a whole character.
 		std::size_t n = m->name_lengths[c];
@@ -129,7 +126,7 @@ void finish_field(ColumnMeasure *m)
 		m->text_widths[c] = needed;
 	if (m->length == 0 || !m->figures_only[c])
 		return;
-	m->figures_only[c] = m->figure.digits && m->figure.only_marks && !m->second_byte_next;
+	m->figures_only[c] = m->figure.digits && m->figure.only_marks && !m->fields.second_byte_next;
 	m->any_figure[c] = true;
 	std::size_t number = number_length(m->number.length, grouped_places(&m->number, m->spreadsheet));
 	if (number > m->number_widths[c])
@@ -145,49 +142,10 @@ void end_field(ColumnMeasure *m)
 
 void end_record(ColumnMeasure *m)
 {
-	if (m->field != DROPPING)
+	if (m->fields.field != DROPPING)
 		finish_field(m);
-	m->in_record = false;
+	m->fields.in_record = false;
 	m->run = BYTE_RULES;
-}
-
-// A byte of a field, not a second byte, CR, LF or NUL, by the dialect's
-// quote rule: as a spreadsheet writes fields with -q, and without it as a
-// character column reads them. Without -q a double quote makes its column
-// text.
-void take_field_byte(ColumnMeasure *m, unsigned char b)
-{
-	if (!m->spreadsheet) {
-		if (b == QUOTE) {
-			m->field = m->field == INSIDE_QUOTES ? OUTSIDE_QUOTES : INSIDE_QUOTES;
-			if (!past_last_column(m) && !m->heading)
-				m->figures_only[m->column] = false;
-			return;
-		}
-		if (b == COMMA && m->field != INSIDE_QUOTES) {
-			end_field(m);
-			return;
-		}
-		count_byte(m, b);
-		return;
-	}
-	if (m->field == INSIDE_QUOTES) {
-		if (b == QUOTE)
-			m->field = QUOTE_WAITS;
-		else
-			count_byte(m, b);
-		return;
-	}
-	if (b == QUOTE && m->field == FIELD_START) {
-		m->field = INSIDE_QUOTES;
-		return;
-	}
-	if (b == COMMA) {
-		end_field(m);
-		return;
-	}
-	m->field = OUTSIDE_QUOTES;
-	count_byte(m, b);
 }
 
 // The next byte from p on that the rules look at: a comma, a double quote,
@@ -208,9 +166,9 @@ const unsigned char *skip_text(ColumnMeasure *m, const unsigned char *p)
 	const unsigned char *start = p;
 	p = next_looked_at(p);
 	m->length += static_cast<std::size_t>(p - start);
-	m->second_byte_next = ends_in_open_lead(start, p);
-	if (m->field == FIELD_START && p > start)
-		m->field = OUTSIDE_QUOTES;
+	m->fields.second_byte_next = ends_in_open_lead(start, p);
+	if (m->fields.field == FIELD_START && p > start)
+		m->fields.field = OUTSIDE_QUOTES;
 	return p;
 }
 
@@ -239,9 +197,9 @@ const unsigned char *count_figure_run(ColumnMeasure *m, const unsigned char *p)
 		number->shape = next_number_shape(number->shape, '0');
 		number->length += n;
 		m->length += n;
-		m->second_byte_next = false;
-		if (m->field == FIELD_START)
-			m->field = OUTSIDE_QUOTES;
+		m->fields.second_byte_next = false;
+		if (m->fields.field == FIELD_START)
+			m->fields.field = OUTSIDE_QUOTES;
 		return q;
 	}
 	FigureCheck figure = m->figure;
@@ -271,10 +229,82 @@ const unsigned char *count_figure_run(ColumnMeasure *m, const unsigned char *p)
 	number->length += text;
 	m->figure = figure;
 	m->length += static_cast<std::size_t>(q - start);
-	m->second_byte_next = second;
-	if (m->field == FIELD_START && q > start)
-		m->field = OUTSIDE_QUOTES;
+	m->fields.second_byte_next = second;
+	if (m->fields.field == FIELD_START && q > start)
+		m->fields.field = OUTSIDE_QUOTES;
 	return q;
+}
+
+// The measure as the tokenizer reads records into it.
+struct Measure {
+	ColumnMeasure *m;
+};
+
+// The tokenizer's view of the measure (record_fields.h): the records are
+// read as a conversion in the same dialect reads them, with -q as a
+// spreadsheet writes them, and without it as a character column reads
+// them, where a double quote makes its column text.
+
+inline RecordFields *fields_of(Measure *r)
+{
+	return &r->m->fields;
+}
+
+inline QuoteRule quote_rule_of(Measure *r)
+{
+	return r->m->spreadsheet ? SPREADSHEET_QUOTES : TOGGLING_QUOTES;
+}
+
+// The runs of a field whose kind is settled, or that may still be a
+// figure, and the usual end of a field, taken at once.
+inline const unsigned char *take_in_bulk(Measure *r, const unsigned char *p, const unsigned char *end)
+{
+	ColumnMeasure *m = r->m;
+	while (m->run != BYTE_RULES && !m->fields.second_byte_next && m->fields.field < QUOTE_WAITS) {
+		p = m->run == SKIP_TEXT ? skip_text(m, p) : count_figure_run(m, p);
+		if (p >= end || *p != COMMA || m->fields.field == INSIDE_QUOTES || m->fields.second_byte_next)
+			break;
+		end_field(m);
+		p++;
+	}
+	return p;
+}
+
+inline void begin_record(Measure *r)
+{
+	start_record(r->m);
+}
+
+inline void take_data_byte(Measure *r, unsigned char b)
+{
+	count_byte(r->m, b);
+}
+
+inline void take_second_byte(Measure *r, unsigned char b)
+{
+	count_second_byte(r->m, b);
+}
+
+inline void toggle_quotes(Measure *r)
+{
+	ColumnMeasure *m = r->m;
+	if (!past_last_column(m) && !m->heading)
+		m->figures_only[m->column] = false;
+}
+
+inline void end_field(Measure *r)
+{
+	end_field(r->m);
+}
+
+inline void end_text(Measure *r)
+{
+	finish_field(r->m);
+}
+
+inline void end_record(Measure *r)
+{
+	end_record(r->m);
 }
 
 } // namespace
@@ -293,74 +323,20 @@ void start_column_measure(ColumnMeasure *m, bool spreadsheet, bool heading)
 		m->name_lengths[c] = 0;
 	}
 	m->heading_next = heading;
-	m->in_record = false;
+	m->fields.in_record = false;
 	m->run = BYTE_RULES;
 }
 
 void measure_block(ColumnMeasure *m, const unsigned char *p, const unsigned char *end)
 {
-	while (p < end) {
-		if (m->run != BYTE_RULES && !m->second_byte_next && m->field < QUOTE_WAITS) {
-			p = m->run == SKIP_TEXT ? skip_text(m, p) : count_figure_run(m, p);
-			if (p >= end)
-				return;
-			if (*p == COMMA && m->field != INSIDE_QUOTES && !m->second_byte_next) {
-				end_field(m);	// the usual end of a field, taken at once
-				p++;
-				continue;
-			}
-		}
-		unsigned char b = *p++;
-		if (b == CR)
-			continue;	// dropped wherever it stands, so it begins no record
-		if (!m->in_record)
-			start_record(m);
-		if (m->field == DROPPING) {
-			// Up to the line feed, which ends the record, quotes or not.
-			if (b != LF) {
-				const void *lf = std::memchr(p, LF, static_cast<std::size_t>(end - p));
-				if (lf == nullptr)
-					return;
-				p = static_cast<const unsigned char *>(lf) + 1;
-			}
-			end_record(m);
-			continue;
-		}
-		if (b == 0) {	// the record's text ends
-			finish_field(m);
-			m->field = DROPPING;
-			continue;
-		}
-		if (m->second_byte_next && b != LF) {
-			count_second_byte(m, b);
-			continue;
-		}
-		const bool lead_alone = m->second_byte_next;	// before a line feed a lead byte stands alone
-		m->second_byte_next = false;
-		if (m->field == QUOTE_WAITS) {
-			if (b == QUOTE) {
-				m->field = INSIDE_QUOTES;
-				count_byte(m, b);
-				continue;
-			}
-			m->field = OUTSIDE_QUOTES;
-		}
-		if (b == LF) {
-			if (m->field == INSIDE_QUOTES && m->spreadsheet) {
-				count_byte(m, ' ');	// a line of a multi-line cell ends
-				continue;
-			}
-			m->second_byte_next = lead_alone;	// it ends the record's last field
-			end_record(m);
-			continue;
-		}
-		take_field_byte(m, b);
-	}
+	Measure measure = {m};
+	while (p < end)
+		p = take_record_bytes(&measure, p, end);
 }
 
 void finish_column_measure(ColumnMeasure *m)
 {
-	if (m->in_record)
+	if (m->fields.in_record)
 		end_record(m);
 }
 

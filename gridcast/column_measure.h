@@ -23,7 +23,7 @@
 #include "common/text_stream.h"
 #include "gridcast/cell_format.h"
 #include "gridcast/column_table.h"
-#include "gridcast/record_machine.h"
+#include "gridcast/field_state.h"
 
 // Bytes of a heading kept as the column's name: a parameter record, with
 // its letter, width and blank, stays within one record of the file.
@@ -54,13 +54,12 @@ struct ColumnMeasure {
 	bool any_figure[MAX_COLUMNS];		// and some non-empty one
 	unsigned char names[MAX_COLUMNS][NAME_BYTES];
 	std::size_t name_lengths[MAX_COLUMNS];
-	// The record being read: its state is the machine's, with a field's
-	// cell text counted instead of written.
+	// The record being read, by the dialect's tokenizer as the record
+	// machine reads it, with a field's cell text counted instead of
+	// written.
+	RecordFields fields;
 	bool heading_next;
-	bool in_record;
 	bool heading;
-	FieldState field;
-	bool second_byte_next;
 	RunKind run;
 	int column;
 	std::size_t length;	// bytes of the field's cell text

@@ -6,11 +6,9 @@
 
 #include "common/character_model.h"
 #include "common/text_stream.h"
+#include "gridcast/record_fields.h"
 
 namespace {
-
-constexpr unsigned char COMMA = ',';
-constexpr unsigned char QUOTE = '"';
 
 // The machine's view of the row: the state and where its bytes go.
 struct Machine {
@@ -39,14 +37,14 @@ inline bool shows_number(const Machine *m)
 void begin_field(Machine *m)
 {
 	RecordState *r = m->state;
-	r->second_byte_next = false;
+	r->fields.second_byte_next = false;
 	r->cell_used = 0;
 	start_numeric_field(&r->numeric);
 	if (!past_last_cell(m)) {
-		r->field = FIELD_START;
+		r->fields.field = FIELD_START;
 		keep_row_template(m->row, current_place(m)->offset);
 	} else {
-		r->field = current_place(m)->quotes == SPREADSHEET_QUOTES ? FIELD_START : DROPPING;
+		r->fields.field = current_place(m)->quotes == SPREADSHEET_QUOTES ? FIELD_START : DROPPING;
 	}
 }
 
@@ -56,7 +54,7 @@ void start_record(Machine *m)
 	r->heading = r->heading_next;
 	r->heading_next = false;
 	start_table_row(m->row, r->heading);
-	r->in_record = true;
+	r->fields.in_record = true;
 	r->cell = 0;
 	begin_field(m);
 }
@@ -97,10 +95,10 @@ void end_field(Machine *m)
 
 void end_record(Machine *m)
 {
-	if (m->state->field != DROPPING)
+	if (m->state->fields.field != DROPPING)
 		finish_field(m);
 	end_table_row(m->row);
-	m->state->in_record = false;
+	m->state->fields.in_record = false;
 }
 
 // A byte of a character field, into the cell while it has room; the cut
@@ -132,25 +130,44 @@ void put_numeric_byte(Machine *m, unsigned char b)
 		append_numeric_byte(m, b);
 }
 
+// The tokenizer's view of the machine (record_fields.h).
+
+inline RecordFields *fields_of(Machine *m)
+{
+	return &m->state->fields;
+}
+
+inline QuoteRule quote_rule_of(Machine *m)
+{
+	return current_place(m)->quotes;
+}
+
+inline const unsigned char *take_in_bulk(Machine *, const unsigned char *p, const unsigned char *)
+{
+	return p;
+}
+
+inline void begin_record(Machine *m)
+{
+	start_record(m);
+}
+
 // A byte of the field's data, into its cell: a lead byte begins a
 // double-byte character, whose second byte is the next byte. Behind the
 // last cell nothing is kept.
-void put_field_byte(Machine *m, unsigned char b)
+inline void take_data_byte(Machine *m, unsigned char b)
 {
-	bool lead = is_sjis_lead_byte(b);
-	m->state->second_byte_next = lead;
 	if (past_last_cell(m))
 		return;
 	if (shows_number(m))
 		put_numeric_byte(m, b);
 	else
-		put_character_byte(m, b, lead);
+		put_character_byte(m, b, m->state->fields.second_byte_next);
 }
 
 // The byte after a lead byte: its second byte, whatever its value.
-void take_second_byte(Machine *m, unsigned char b)
+inline void take_second_byte(Machine *m, unsigned char b)
 {
-	m->state->second_byte_next = false;
 	if (past_last_cell(m))
 		return;
 	if (shows_number(m))
@@ -159,122 +176,34 @@ void take_second_byte(Machine *m, unsigned char b)
 		put_character_byte(m, b, false);
 }
 
-// A byte of a field, not a second byte, CR, LF or NUL, by the cell's quote
-// rule.
-void take_field_byte(Machine *m, unsigned char b)
+inline void toggle_quotes(Machine *)
 {
-	RecordState *r = m->state;
-	switch (current_place(m)->quotes) {
-	case TOGGLING_QUOTES:
-		// A double quote flips the quoted state and is dropped; a comma
-		// in quotes is data.
-		if (b == QUOTE) {
-			r->field = r->field == INSIDE_QUOTES ? OUTSIDE_QUOTES : INSIDE_QUOTES;
-			return;
-		}
-		if (b == COMMA && r->field != INSIDE_QUOTES) {
-			end_field(m);
-			return;
-		}
-		break;
-	case NO_QUOTES:
-		if (b == COMMA) {
-			end_field(m);
-			return;
-		}
-		break;
-	case SPREADSHEET_QUOTES:
-		// A field that begins with a double quote runs to the quote that
-		// closes it; inside it "" is one double quote and a comma is
-		// data. Any other double quote is data.
-		if (r->field == INSIDE_QUOTES) {
-			if (b == QUOTE) {
-				r->field = QUOTE_WAITS;
-				return;
-			}
-			break;
-		}
-		if (b == QUOTE && r->field == FIELD_START) {
-			r->field = INSIDE_QUOTES;
-			return;
-		}
-		if (b == COMMA) {
-			end_field(m);
-			return;
-		}
-		r->field = OUTSIDE_QUOTES;
-		break;
-	}
-	put_field_byte(m, b);
+}
+
+inline void end_text(Machine *m)
+{
+	finish_field(m);
 }
 
 } // namespace
 
+
 void start_record_machine(RecordState *record, bool heading_first)
 {
 	record->heading_next = heading_first;
-	record->in_record = false;
+	record->fields.in_record = false;
 }
 
 const unsigned char *run_record_machine(RecordState *record, RowOutput *row, const unsigned char *p,
 					const unsigned char *end)
 {
 	Machine machine = {record, row, row->layout};
-	Machine *m = &machine;
-	while (p < end) {
-		unsigned char b = *p++;
-		if (b == CR)
-			continue;	// dropped wherever it stands, so it begins no record
-		if (!record->in_record)
-			start_record(m);
-		if (record->field == DROPPING) {
-			// Up to the line feed, which ends the record, quotes or not.
-			if (b != LF) {
-				const void *lf = std::memchr(p, LF, static_cast<std::size_t>(end - p));
-				if (lf == nullptr)
-					return end;
-				p = static_cast<const unsigned char *>(lf) + 1;
-			}
-			end_record(m);
-			return p;
-		}
-		if (b == 0) {	// the record's text ends; a lead byte before it stands alone
-			finish_field(m);
-			record->field = DROPPING;
-			continue;
-		}
-		if (record->second_byte_next && b != LF) {
-			take_second_byte(m, b);
-			continue;
-		}
-		record->second_byte_next = false;	// before a line feed a lead byte stands alone
-		if (record->field == QUOTE_WAITS) {
-			// The byte after a double quote inside quotes: another one is
-			// a double quote of the data, anything else follows the
-			// quotes' end.
-			if (b == QUOTE) {
-				record->field = INSIDE_QUOTES;
-				put_field_byte(m, b);
-				continue;
-			}
-			record->field = OUTSIDE_QUOTES;
-		}
-		if (b == LF) {
-			if (record->field == INSIDE_QUOTES && current_place(m)->quotes == SPREADSHEET_QUOTES) {
-				put_field_byte(m, ' ');	// a line of a multi-line cell ends
-				continue;
-			}
-			end_record(m);
-			return p;
-		}
-		take_field_byte(m, b);
-	}
-	return p;
+	return take_record_bytes(&machine, p, end);
 }
 
 void finish_record_machine(RecordState *record, RowOutput *row)
 {
 	Machine machine = {record, row, row->layout};
-	if (record->in_record)
+	if (record->fields.in_record)
 		end_record(&machine);
 }

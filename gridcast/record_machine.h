@@ -2,10 +2,11 @@
 // The record machine: the plain statement of the cell rules, one byte at
 // a time. It takes every record that the fast loop leaves (one across a
 // block's end, one with a NUL, a lone CR, a long or unusual number, a -q
-// record with a multi-line cell, a -w row with a byte to escape, the -t
-// heading) and writes its row through the row output, in place or in
-// parts. It may stop at a block's end anywhere in a record and go on in
-// the next block; a record's start is where its state is empty.
+// record with a multi-line cell or a stray quote, the -t heading) and
+// writes its row through the row output, in place or in parts. It reads
+// the record's fields with the dialect's tokenizer (record_fields.h),
+// which may stop at a block's end anywhere in a record and go on in the
+// next block; a record's start is where its state is empty.
 
 #ifndef GRIDCAST_RECORD_MACHINE_H
 #define GRIDCAST_RECORD_MACHINE_H
@@ -13,27 +14,16 @@
 #include <cstddef>
 
 #include "gridcast/cell_format.h"
+#include "gridcast/field_state.h"
 #include "gridcast/table_row.h"
-
-// Where the current field stands with its double quotes.
-enum FieldState : unsigned char {
-	FIELD_START,	// no byte of it yet: with -q, a double quote here opens quotes
-	OUTSIDE_QUOTES,	// also past the closing quote of a -q field
-	INSIDE_QUOTES,
-	QUOTE_WAITS,	// -q: a double quote inside quotes, a doubled one or the quotes' end
-	DROPPING,	// the rest of the record up to its line feed: after a NUL, or
-			// when no cell is left and the fields behind are not followed
-};
 
 // The machine's whole state, from byte to byte and across block edges.
 // Carriage returns are dropped wherever they stand, and a record's end is
 // a line feed's case.
 struct RecordState {
+	RecordFields fields;	// the record's fields so far, as the dialect reads them
 	bool heading_next;	// -t: the next record is the heading
-	bool in_record;		// a record has begun and not ended
 	bool heading;		// the current record is the heading
-	FieldState field;
-	bool second_byte_next;	// the last byte began a double-byte character
 	int cell;		// the current cell of the row; cell_count past the last
 	std::size_t cell_used;	// character cell: bytes taken, up to the width
 	NumericField numeric;	// numeric cell: the field as far as it has come

@@ -26,18 +26,13 @@
 #include "common/text_stream.h"
 #include "common/web_page.h"
 #include "gridcast/column_table.h"
+#include "gridcast/field_state.h"
 
 // A hidden cell is a column that -q leaves out of the table: it takes its
 // field and writes nothing, not even tags, so every later field keeps its
 // column of the sheet. Without -q such a column takes no field and has no
 // cell at all.
 enum CellKind : unsigned char { CHARACTER_CELL, NUMERIC_CELL, HIDDEN_CELL, ROW_END };
-
-// How a field treats a double quote. A character field's quotes flip the
-// quoted state and are dropped (TOGGLING_QUOTES); a numeric field's are
-// data (NO_QUOTES); with -q a field that begins with one runs to the quote
-// that closes it, as a spreadsheet writes it (SPREADSHEET_QUOTES).
-enum QuoteRule : unsigned char { TOGGLING_QUOTES, NO_QUOTES, SPREADSHEET_QUOTES };
 
 // Which numeric fields get commas: every field, by the places of its
 // characters (the table's own rule), or with -q only a plain number,

@@ -52,7 +52,7 @@ const unsigned char *scan_table_block(TableScan *scan, const unsigned char *bloc
 {
 	const RowLayout *layout = scan->row.layout;
 	const unsigned char *p = block;
-	while (p < end && (scan->record.in_record || scan->record.heading_next))
+	while (p < end && (scan->record.fields.in_record || scan->record.heading_next))
 		p = run_record_machine(&scan->record, &scan->row, p, end);
 	bool fast = layout->whole && p < end;
 	if (fast) {
