@@ -10,12 +10,9 @@
 constexpr int MAX_COLUMNS = 128;
 constexpr int MAX_WIDTH = 32767;	// the largest positive 16-bit width
 
-struct ColumnSpec {
-	unsigned char type_letter;	// C/c character, N/n numeric, else ignored
-	std::int16_t width;		// bytes in every cell of the column
-};
-
-// Held as two parallel arrays in record order.
+// Held as two parallel arrays in record order: each column's type letter
+// (C or c character, N or n numeric, else ignored) and its width, the
+// bytes in every cell of the column.
 struct ColumnTable {
 	unsigned char type_letters[MAX_COLUMNS];
 	std::int16_t widths[MAX_COLUMNS];

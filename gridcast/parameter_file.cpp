@@ -71,9 +71,8 @@ ParameterStatus read_parameter_file(TextReader *file, ColumnTable *table, unsign
 			*bad_record = number;
 			return PARAMETER_RECORD_BAD;
 		}
-		ColumnSpec column = {record[0], static_cast<std::int16_t>(width)};
-		table->type_letters[table->count] = column.type_letter;
-		table->widths[table->count] = column.width;
+		table->type_letters[table->count] = record[0];
+		table->widths[table->count] = static_cast<std::int16_t>(width);
 		table->count++;
 	}
 	return file->failed ? PARAMETER_FILE_UNREADABLE : PARAMETERS_READ;

@@ -53,9 +53,8 @@ const char WRITE_ERROR[] = "GRIDCAST: write error \n";
 const char UTF8_INPUT[] =
     "GRIDCAST: the input is UTF-8 (it begins with a byte-order mark); convert it with iconv -f UTF-8 -t CP932\n";
 
-// With the options of spreadsheets and today's pages a UTF-8 file fed in
-// by mistake is refused before anything is written; without them it is
-// data, as it always was. Opens the reader; false after the message.
+// With any of -q, -t, -w and -u a UTF-8 file fed in by mistake is refused
+// before anything is written; without them it is data, as it always was. Opens the reader; false after the message.
 bool open_shift_jis_input(TextReader *in, const TableOptions *options, const RunStreams *streams)
 {
 	const bool refuse_utf8 = options->spreadsheet_fields || options->heading || options->web_page || options->utf8;

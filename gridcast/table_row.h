@@ -8,14 +8,16 @@
 // The layout also fixes, once for the run, how each cell's field is read:
 // how its double quotes count and which numbers get commas.
 //
-// A row goes out in one of two ways. Where its cell bytes need no escape
-// and it fits the output block, it is copied into the block whole when the
-// line begins and filled in place. Otherwise (a row of a page for today's
-// browsers, whose <, > and & grow into entities, or a row wider than the
-// block, up to 128 cells of 32767 bytes) it goes out in parts: the
-// template up to a cell, then the cell's bytes. Either way the cells are
-// written from left to right, each from its first byte on, so both come
-// to the same bytes.
+// The fast loop builds each row it takes in the output block from its
+// template, with -w too (simple_lines.h). A row of the record machine goes
+// out through RowOutput in one of two ways. Where its cell bytes need no
+// escape and it fits the output block, it is copied into the block whole
+// when the line begins and filled in place. Otherwise (a row of a page for
+// today's browsers, whose <, > and & grow into entities, or a row wider
+// than the block, up to 128 cells of 32767 bytes) it goes out in parts:
+// the template up to a cell, then the cell's bytes. Either way the cells
+// are written from left to right, each from its first byte on, so both
+// come to the same bytes.
 
 #ifndef GRIDCAST_TABLE_ROW_H
 #define GRIDCAST_TABLE_ROW_H
