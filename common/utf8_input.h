@@ -1,0 +1,46 @@
+// SPDX-License-Identifier: MIT
+// UTF-8 input as it is read: bytes of a text stream's block, carriage
+// returns still in them. Where a block is valid UTF-8 the programs take it
+// as it stands, so finding how far it is valid runs over every byte and
+// is made fast; the rest is repaired as a browser decodes a UTF-8 page,
+// one U+FFFD for each maximal subpart of an ill-formed sequence; and the
+// first bytes of an input tell whether it is UTF-8 at all or Shift-JIS.
+//
+// Valid means well-formed: the shortest form of a code point up to
+// U+10FFFF that is no surrogate. The text streams drop every carriage
+// return wherever it stands, so one inside a multi-byte sequence does not
+// break it for the repair and the detection; the validation, which only
+// finds the stretch to take as it is, stops in front of it.
+
+#ifndef COMMON_UTF8_INPUT_H
+#define COMMON_UTF8_INPUT_H
+
+#include <cstddef>
+
+// Bytes past the end of what it checks that the validation may read (and
+// never use): the text streams' blocks have that much behind their data.
+constexpr std::size_t UTF8_READ_SLACK = 64;
+
+// The length of the longest prefix of [p, p + n) made of whole, valid
+// UTF-8 sequences: it ends in front of the first ill-formed sequence, or
+// in front of a sequence that the end cuts. Reads up to UTF8_READ_SLACK
+// bytes past p + n. The portable form skips ASCII 16 bytes at a time,
+// takes runs of three-byte sequences three bytes a step with a few masks,
+// and any other sequence by a table entry of its first byte: some 0.6
+// instructions a byte on ASCII text, 4 to 4.7 on Japanese.
+std::size_t valid_utf8_prefix_portable(const unsigned char *p, std::size_t n);
+inline std::size_t valid_utf8_prefix(const unsigned char *p, std::size_t n)
+{
+	return valid_utf8_prefix_portable(p, n);
+}
+
+// On x86-64 the same with AVX2, which checks 64 bytes a step against the
+// bytes in front of each (utf8_validate_avx2.cpp): some 0.15 instructions
+// a byte on ASCII, 0.83 on Japanese. The caller chooses it where the
+// processor has AVX2.
+#if defined(__x86_64__) && !defined(__EMSCRIPTEN__)
+#define SJISCAST_HAVE_UTF8_AVX2 1
+[[gnu::target("avx2")]] std::size_t valid_utf8_prefix_avx2(const unsigned char *p, std::size_t n);
+#endif
+
+#endif
