@@ -122,6 +122,49 @@ inline const unsigned char *past_three_byte_run(const unsigned char *at, const u
 	return at;
 }
 
+// What the bytes at a sequence's start make, as a browser's decoder reads
+// them, carriage returns after the first byte dropped: a whole sequence
+// (its bytes, without the carriage returns), a maximal subpart of an
+// ill-formed one (a byte that begins none, or a good beginning up to the
+// byte that does not fit, which is not taken), or the beginning of one
+// that the end cuts. `taken` counts the carriage returns dropped too.
+enum class SequenceKind { whole, ill_formed, cut };
+struct Sequence {
+	SequenceKind kind;
+	std::size_t taken;
+	unsigned char bytes[4];
+	unsigned length;
+};
+
+Sequence read_sequence(const unsigned char *p, const unsigned char *end)
+{
+	Sequence s{SequenceKind::whole, 1, {p[0]}, 1};
+	if (p[0] < 0x80)
+		return s;
+	const LeadRule &rule = LEAD_RULES[p[0]];
+	unsigned needed = rule.length - 1u;	// continuation bytes
+	if (needed == 0) {
+		s.kind = SequenceKind::ill_formed;	// a byte that begins no sequence
+		return s;
+	}
+	unsigned char low = rule.low, high = static_cast<unsigned char>(rule.low + rule.span);
+	const unsigned char *q = p + 1;
+	while (s.length <= needed) {
+		while (q < end && *q == '\r')
+			q++;
+		if (q == end || *q < low || *q > high) {
+			s.kind = q == end ? SequenceKind::cut : SequenceKind::ill_formed;
+			break;
+		}
+		s.bytes[s.length++] = *q++;
+		low = 0x80, high = 0xBF;
+	}
+	s.taken = static_cast<std::size_t>(q - p);
+	return s;
+}
+
+constexpr unsigned char REPLACEMENT_UTF8[3] = {0xEF, 0xBF, 0xBD};
+
 }	// namespace
 
 std::size_t valid_utf8_prefix_portable(const unsigned char *p, std::size_t n)
@@ -143,4 +186,39 @@ std::size_t valid_utf8_prefix_portable(const unsigned char *p, std::size_t n)
 		at += rule.length;
 	}
 	return static_cast<std::size_t>(at - p);
+}
+
+std::size_t repair_utf8(const unsigned char *from, std::size_t n, bool ends_input, unsigned char *to,
+			std::size_t room, std::size_t *taken, std::size_t *replaced)
+{
+	std::size_t at = 0, written = 0;
+	while (at < n && room - written >= UTF8_REPAIR_STEP) {
+		Sequence s = read_sequence(from + at, from + n);
+		if (s.kind == SequenceKind::cut && !ends_input)
+			break;	// the rest comes with the next input
+		if (s.kind == SequenceKind::whole) {
+			std::memcpy(to + written, s.bytes, s.length);
+			written += s.length;
+		} else {
+			std::memcpy(to + written, REPLACEMENT_UTF8, sizeof REPLACEMENT_UTF8);
+			written += sizeof REPLACEMENT_UTF8;
+			++*replaced;
+		}
+		at += s.taken;
+	}
+	*taken = at;
+	return written;
+}
+
+bool looks_like_utf8(const unsigned char *p, std::size_t n, bool cut)
+{
+	bool kana_like = false;	// a whole sequence of three or four bytes seen
+	for (const unsigned char *at = p, *end = p + n; at < end;) {
+		Sequence s = read_sequence(at, end);
+		if (s.kind != SequenceKind::whole)
+			return s.kind == SequenceKind::cut && cut && kana_like;
+		kana_like = kana_like || s.length >= 3;
+		at += s.taken;
+	}
+	return kana_like;
 }

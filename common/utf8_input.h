@@ -43,4 +43,32 @@ inline std::size_t valid_utf8_prefix(const unsigned char *p, std::size_t n)
 [[gnu::target("avx2")]] std::size_t valid_utf8_prefix_avx2(const unsigned char *p, std::size_t n);
 #endif
 
+// The most bytes that one step of the repair writes: a sequence of four.
+constexpr std::size_t UTF8_REPAIR_STEP = 4;
+
+// Decodes from `from` (n bytes) into `to` (room bytes), every valid
+// sequence copied, each maximal subpart of an ill-formed one as U+FFFD.
+// Stops when the input is taken, or when fewer than 4 bytes of room are
+// left, or in front of a sequence that the input's end cuts unless
+// `ends_input` (then that cut sequence is one U+FFFD). Returns bytes
+// written; *taken gets bytes of input consumed; *replaced is increased
+// by the number of U+FFFD made.
+//
+// A carriage return inside a multi-byte sequence is dropped and the
+// sequence goes on; one anywhere else is copied. So the output is valid
+// UTF-8 with no carriage return inside a sequence, and it stops only
+// between sequences: the rest of the input, from *taken on, gives the same
+// bytes behind it as one call over the whole would. Reads nothing past
+// from + n.
+std::size_t repair_utf8(const unsigned char *from, std::size_t n, bool ends_input, unsigned char *to,
+			std::size_t room, std::size_t *taken, std::size_t *replaced);
+
+// Whether the first bytes of an input are UTF-8: valid UTF-8 (a sequence
+// cut by the end counts as valid when `cut`, that is when more input
+// follows these bytes) holding at least one whole sequence of three or
+// four bytes, as every kana and kanji is. Else the input is Shift-JIS.
+// Carriage returns inside sequences are dropped as the repair drops them.
+// Reads nothing past p + n.
+bool looks_like_utf8(const unsigned char *p, std::size_t n, bool cut);
+
 #endif
