@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "common/decimal.h"
 #include "common/text_stream.h"
 
 #include "common/platform.h"
@@ -51,5 +52,24 @@ void write_message(int fd, const char *head, const unsigned char *detail,
 	write_text(&err, reinterpret_cast<const unsigned char *>(head), std::strlen(head));
 	write_text(&err, detail, detail_length);
 	write_text(&err, reinterpret_cast<const unsigned char *>(tail), std::strlen(tail));
+	flush_text_writer(&err);
+}
+
+void write_replaced_note(int fd, const char *program, const TextReader *in)
+{
+	if (in->replaced == 0)
+		return;
+	static TextWriter err;
+	unsigned char digits[DECIMAL_DIGITS];
+	open_text_writer(&err, fd);
+	write_text(&err, reinterpret_cast<const unsigned char *>(program), std::strlen(program));
+	write_tag(&err, ": ");
+	write_bytes(&err, digits, format_decimal(in->replaced, digits));
+	if (in->replaced == 1)
+		write_tag(&err, " sequence of the input is not UTF-8 and shows as U+FFFD, in line ");
+	else
+		write_tag(&err, " sequences of the input are not UTF-8 and show as U+FFFD, the first in line ");
+	write_bytes(&err, digits, format_decimal(in->first_replaced_line, digits));
+	write_literal(&err, " \n");
 	flush_text_writer(&err);
 }

@@ -22,6 +22,11 @@ struct RunStreams;
 int finish_run(const TextReader *in, TextWriter *out, const RunStreams *streams, const char *read_error,
 	       const char *write_error);
 
+// At a run's end, where the UTF-8 input held sequences that are not
+// UTF-8: their count, and the line of the first, on standard error, after
+// `program`'s name ("GRIDCAST"); the run's status is not changed.
+void write_replaced_note(int fd, const char *program, const TextReader *in);
+
 // Writes a text of the program's own (--help, --version) to standard
 // output and ends the run as finish_run does.
 int write_own_text(const RunStreams *streams, const char *text, const char *write_error);

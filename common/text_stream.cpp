@@ -3,7 +3,9 @@
 #include "common/text_stream.h"
 
 #include "common/platform.h"
+#include "common/byte_search.h"
 #include "common/sjis_unicode.h"
+#include "common/utf8_input.h"
 
 RunStreams standard_streams()
 {
@@ -17,78 +19,166 @@ void open_text_reader(TextReader *in, int fd)
 	in->end = 0;
 	in->at_end = false;
 	in->failed = false;
-	in->ahead_count = 0;
+	in->pending_start = 0;
+	in->pending_count = 0;
 	in->kept = 0;
+	in->utf8 = nullptr;
+	in->replaced = 0;
+	in->lines = 0;
+	in->first_replaced_line = 0;
 }
 
-bool begins_with_utf8_mark(TextReader *in)
+namespace {
+
+// One read of up to n bytes of the file into `to`, cut at its first
+// Ctrl-Z, behind which nothing more is read. Returns 0 where the data has
+// ended: at the end of the file, a Ctrl-Z or a read error.
+std::size_t read_from_file(TextReader *in, unsigned char *to, std::size_t n)
 {
-	while (in->ahead_count < sizeof in->ahead && !in->at_end) {
-		long got = read_file(in->fd, in->ahead + in->ahead_count, sizeof in->ahead - in->ahead_count);
+	while (!in->at_end) {
+		long got = read_file(in->fd, to, in->read_size < n ? in->read_size : n);
 		if (got <= 0) {
 			in->failed = got < 0;
 			in->at_end = true;
 			break;
 		}
-		in->ahead_count += static_cast<std::size_t>(got);
+		std::size_t k = static_cast<std::size_t>(got);
+		const void *eof = std::memchr(to, CTRL_Z, k);
+		if (eof != nullptr) {
+			k = static_cast<std::size_t>(static_cast<const unsigned char *>(eof) - to);
+			in->at_end = true;
+		}
+		if (k > 0)
+			return k;
 	}
-	return in->ahead_count == 3 && in->ahead[0] == 0xEF && in->ahead[1] == 0xBB && in->ahead[2] == 0xBF;
+	return 0;
 }
 
-namespace {
-
-// The block's kept bytes and the n bytes behind them as its data, the new
-// ones cut at the first Ctrl-Z, where the data ends, with the stop byte
-// behind them; false where there are none.
-bool take_block(TextReader *in, std::size_t kept, std::size_t n)
+// Up to n bytes of the input: those that wait first, else one read.
+std::size_t take_input(TextReader *in, unsigned char *to, std::size_t n)
 {
-	const void *eof = std::memchr(in->block + kept, CTRL_Z, n);
-	if (eof != nullptr) {
-		n = static_cast<std::size_t>(static_cast<const unsigned char *>(eof) - (in->block + kept));
-		in->at_end = true;
-		in->ahead_count = 0;
-	}
-	in->end = kept + n;
-	in->block[in->end] = STOP_BYTE;
-	return in->end > 0;
+	if (in->pending_count == 0)
+		return read_from_file(in, to, n);
+	std::size_t k = in->pending_count < n ? in->pending_count : n;
+	std::memcpy(to, pending_bytes(in), k);
+	in->pending_start += k;
+	in->pending_count -= k;
+	return k;
 }
 
-// Hands out the bytes read ahead behind the kept ones, as many as fit.
-bool take_bytes_ahead(TextReader *in, std::size_t kept)
+// Puts n bytes back in front of those that wait.
+void put_back(TextReader *in, const unsigned char *bytes, std::size_t n)
 {
-	std::size_t room = TEXT_BLOCK_SIZE - kept;
-	std::size_t n = in->ahead_count < room ? in->ahead_count : room;
-	std::memcpy(in->block + kept, in->ahead, n);
-	std::memmove(in->ahead, in->ahead + n, in->ahead_count - n);
-	in->ahead_count -= n;
-	return take_block(in, kept, n);
+	if (in->pending_start < n) {
+		std::memmove(in->pending + n, pending_bytes(in), in->pending_count);
+		in->pending_start = n;
+	}
+	in->pending_start -= n;
+	in->pending_count += n;
+	std::memcpy(in->pending + in->pending_start, bytes, n);
+}
+
+// The bytes that wait end inside a sequence: its CRs go, as the repair
+// drops them anyway, and more of the file comes behind it.
+void read_more_behind_a_cut(TextReader *in)
+{
+	unsigned char *p = in->pending + in->pending_start;
+	std::size_t left = 0;
+	for (std::size_t i = 0; i < in->pending_count; i++)
+		if (p[i] != CR)
+			in->pending[left++] = p[i];
+	in->pending_start = 0;
+	in->pending_count = left + read_from_file(in, in->pending + left, UTF8_REPAIR_STEP);
+}
+
+// The line feeds among n bytes at p, a step at a time; the bytes behind
+// them up to a step on must be readable, as a block's slack is.
+std::size_t count_line_feeds(const unsigned char *p, std::size_t n)
+{
+	std::size_t lines = 0;
+	for (; n >= STEP; p += STEP, n -= STEP)
+		lines += static_cast<std::size_t>(__builtin_popcount(equal32(p, LF)));
+	if (n > 0)
+		lines += static_cast<std::size_t>(__builtin_popcount(equal32(p, LF) & ((1u << n) - 1)));
+	return lines;
+}
+
+// Makes the block's bytes from `from` to `end` whole, valid characters and
+// returns where they end now. Where the block ends inside a character, it
+// is completed from the input behind it, or where there is no room for
+// it, left for the next block; an ill-formed sequence becomes U+FFFD, as a
+// browser decodes it, and a CR inside a sequence is dropped, as the text
+// stream drops every CR. The block stays within TEXT_BLOCK_SIZE +
+// SEQUENCE_SLACK bytes; what a repair has no room for waits in front of
+// the next block. Until the first U+FFFD is made the repair goes a
+// sequence at a time, to tell its line.
+std::size_t settle_utf8(TextReader *in, std::size_t from, std::size_t end)
+{
+	const std::size_t valid = from + in->utf8(in->block + from, end - from);
+	if (valid < end) {
+		put_back(in, in->block + valid, end - valid);
+		end = valid;
+		const std::size_t limit = TEXT_BLOCK_SIZE + SEQUENCE_SLACK;
+		while (in->pending_count > 0 && limit - end >= UTF8_REPAIR_STEP) {
+			const bool noting = in->first_replaced_line == 0;
+			const std::size_t before = in->replaced;
+			std::size_t taken = 0;
+			const std::size_t written =
+			    repair_utf8(pending_bytes(in), in->pending_count, in->at_end, in->block + end,
+					noting ? UTF8_REPAIR_STEP : limit - end, &taken, &in->replaced);
+			if (noting && in->replaced > before)
+				in->first_replaced_line = in->lines + count_line_feeds(in->block + from, end - from) + 1;
+			end += written;
+			in->pending_start += taken;
+			in->pending_count -= taken;
+			if (taken == 0)
+				read_more_behind_a_cut(in);
+		}
+	}
+	if (in->first_replaced_line == 0)
+		in->lines += count_line_feeds(in->block + from, end - from);
+	return end;
 }
 
 } // namespace
 
+std::size_t read_ahead(TextReader *in, std::size_t n)
+{
+	n = n < LOOK_AHEAD ? n : LOOK_AHEAD;
+	while (in->pending_count < n && !in->at_end) {
+		if (in->pending_start > 0) {
+			std::memmove(in->pending, pending_bytes(in), in->pending_count);
+			in->pending_start = 0;
+		}
+		in->pending_count += read_from_file(in, in->pending + in->pending_count, n - in->pending_count);
+	}
+	return in->pending_count;
+}
+
+void drop_pending(TextReader *in, std::size_t n)
+{
+	in->pending_start += n;
+	in->pending_count -= n;
+}
+
+void read_as_utf8(TextReader *in, Utf8Check check)
+{
+	in->utf8 = check;
+}
+
 bool refill_text_reader(TextReader *in)
 {
-	std::size_t kept = in->kept;
+	const std::size_t kept = in->kept;
 	in->kept = 0;
-	in->end = 0;
-	if (in->ahead_count > 0)
-		return take_bytes_ahead(in, kept);
-	std::size_t room = TEXT_BLOCK_SIZE - kept;
-	while (!in->at_end) {
-		long got = read_file(in->fd, in->block + kept, in->read_size < room ? in->read_size : room);
-		if (got < 0) {
-			in->failed = true;
-			in->at_end = true;
-			break;
-		}
-		if (got == 0) {
-			in->at_end = true;
-			break;
-		}
-		if (take_block(in, kept, static_cast<std::size_t>(got)))
-			return true;
-	}
-	return take_block(in, kept, 0);
+	std::size_t end = kept;
+	do {
+		end += take_input(in, in->block + end, TEXT_BLOCK_SIZE - kept);
+		if (in->utf8 != nullptr)
+			end = settle_utf8(in, kept, end);
+	} while (end == 0 && (in->pending_count > 0 || !in->at_end));
+	in->end = end;
+	in->block[end] = STOP_BYTE;
+	return end > 0;
 }
 
 void keep_text_tail(TextReader *in, std::size_t from)

@@ -42,16 +42,39 @@ constexpr unsigned char CTRL_Z = 0x1A;
 constexpr unsigned char CR = 0x0D;
 constexpr unsigned char LF = 0x0A;
 
+// In UTF-8 a block may hold up to SEQUENCE_SLACK bytes past
+// TEXT_BLOCK_SIZE, so that it ends on a character's end however small the
+// block.
+constexpr std::size_t SEQUENCE_SLACK = 3;
+
+// How many of the input's first bytes may be read ahead before the first
+// block, to tell its encoding (input_encoding.h).
+constexpr std::size_t LOOK_AHEAD = 65536;
+
+// The form's check of UTF-8: the length of the longest prefix of whole,
+// valid sequences (utf8_input.h).
+typedef std::size_t (*Utf8Check)(const unsigned char *p, std::size_t n);
+
 struct TextReader {
 	int fd;
-	unsigned char block[TEXT_BLOCK_SIZE + READ_SLACK];
+	unsigned char block[TEXT_BLOCK_SIZE + SEQUENCE_SLACK + READ_SLACK];
 	std::size_t read_size;	// bytes asked for at a time, at most TEXT_BLOCK_SIZE
 	std::size_t end;	// bytes in block; block[end] is the stop byte
 	bool at_end;		// nothing more will be read from fd
 	bool failed;		// the data ended in a read error
-	unsigned char ahead[3];	// bytes looked at before the first block, which it begins with
-	std::size_t ahead_count;
+	// Bytes taken from the input, cut at a Ctrl-Z, that the next blocks
+	// begin with: the first bytes, read ahead, and in UTF-8 what a repair
+	// left for the next block.
+	unsigned char pending[LOOK_AHEAD + TEXT_BLOCK_SIZE + SEQUENCE_SLACK];
+	std::size_t pending_start;
+	std::size_t pending_count;
 	std::size_t kept;	// bytes at the block's start, left from the last block, that the next begins with
+	// UTF-8 input: each block is whole, valid characters, every ill-formed
+	// sequence made U+FFFD as a browser decodes it.
+	Utf8Check utf8;		// the form's check, or null for Shift-JIS
+	std::size_t replaced;	// U+FFFD made
+	std::size_t lines;	// line feeds handed out before the first of them
+	std::size_t first_replaced_line;	// the line that held the first, counted from 1, or 0
 };
 
 struct Utf8Conversion;
@@ -89,6 +112,20 @@ void open_text_reader(TextReader *in, int fd);
 // byte behind it. Returns false when the data has ended: at the end of the
 // file, a Ctrl-Z or a read error.
 bool refill_text_reader(TextReader *in);
+// Reads ahead until n bytes (at most LOOK_AHEAD) of the input wait in
+// front of the first block, or the input has ended; returns how many wait
+// there, from pending_bytes on.
+std::size_t read_ahead(TextReader *in, std::size_t n);
+inline const unsigned char *pending_bytes(const TextReader *in)
+{
+	return in->pending + in->pending_start;
+}
+// Drops the first n bytes read ahead (a byte-order mark).
+void drop_pending(TextReader *in, std::size_t n);
+// Has the reader take the input as UTF-8 from its next block on, checked
+// with the form's check.
+void read_as_utf8(TextReader *in, Utf8Check check);
+
 // Has the next block begin with the block's bytes from `from` on, in front
 // of the bytes read next, so that a scanner may take a line cut by the
 // block's end whole, from the next; what is read next goes into the room
@@ -96,11 +133,6 @@ bool refill_text_reader(TextReader *in);
 // that begins with kept bytes is handed out even where nothing follows.
 constexpr std::size_t KEEP_LIMIT = TEXT_BLOCK_SIZE / 2;
 void keep_text_tail(TextReader *in, std::size_t from);
-// Whether the input begins with the UTF-8 byte-order mark, which a UTF-8
-// file fed in by mistake does (Excel's "CSV UTF-8"). Reads its first
-// bytes, whatever the read size and the block, before the first block,
-// which then hands them out first.
-bool begins_with_utf8_mark(TextReader *in);
 
 void open_text_writer(TextWriter *out, int fd);
 // Has the writer hand the file UTF-8 (-u) by the given conversion.

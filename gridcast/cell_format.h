@@ -40,16 +40,22 @@ constexpr bool is_plain_number(NumberShape shape)
 // are integer places, minus signs excepted, and a double-byte character is
 // one place. Its counts decide the '#' fill exactly, and of its bytes only
 // what a cell can show is kept.
+// In UTF-8 a character of several bytes fills its columns; a character of
+// no columns belongs to the place in front of it.
+constexpr std::size_t NUMBER_TEXT_BYTES = 3 * MAX_WIDTH;	// a cell's columns in UTF-8's widest bytes, 3 a column
+
 struct NumericField {
 	unsigned char sign;		// ' ' or '-'
 	std::size_t length;		// bytes of the whole text, the minus signs of the sign excepted
+	std::size_t columns;		// the columns they fill
 	std::size_t integer_count;	// integer places
 	bool has_exponent;		// an e or E: no grouping
 	bool has_double_byte;		// places and bytes differ
 	bool started;			// a byte other than a minus sign or a point has come
 	bool past_point;
 	NumberShape shape;		// of the text, for the rule that groups plain numbers only
-	unsigned char text[MAX_WIDTH + NUMBER_SLACK];	// the text's first bytes, as many as a cell can show
+	bool after_joiner;		// UTF-8: the last character was U+200D
+	unsigned char text[NUMBER_TEXT_BYTES + NUMBER_SLACK];	// the text's first bytes, as many as a cell can show
 };
 
 // A numeric field with nothing taken yet.
@@ -57,6 +63,8 @@ inline void start_numeric_field(NumericField *field)
 {
 	field->sign = ' ';
 	field->length = 0;
+	field->columns = 0;
+	field->after_joiner = false;
 	field->integer_count = 0;
 	field->has_exponent = false;
 	field->has_double_byte = false;
@@ -88,6 +96,18 @@ inline bool count_numeric_byte(NumericField *field, unsigned char b)
 	return true;
 }
 
+// Counts a character of several bytes of a UTF-8 numeric field, of
+// `columns` columns: a place where it fills any in front of the first
+// point. The caller keeps its bytes and adds them to `length`.
+inline void count_numeric_character(NumericField *field, std::size_t columns)
+{
+	field->started = true;
+	field->integer_count += columns > 0 && !field->past_point;
+	field->has_double_byte = true;
+	field->columns += columns;
+	field->shape = NOT_PLAIN;
+}
+
 // The places that get commas between them: none after an exponent letter,
 // and where only plain numbers are grouped (-q), none in any other field.
 inline std::size_t grouped_places(const NumericField *field, bool plain_numbers_only)
@@ -104,10 +124,29 @@ inline std::size_t commas_for(std::size_t places)
 	return places > 3 ? (places - 1) / 3 : 0;
 }
 
-// The number text's length: the sign position, the text and its commas.
+// The number text's length, in bytes or in columns: the sign position,
+// the text and its commas.
 inline std::size_t number_length(std::size_t text_length, std::size_t places)
 {
 	return 1 + text_length + commas_for(places);
+}
+
+// The bytes of the place that begins at text, in front of end: a
+// double-byte character in Shift-JIS; in UTF-8 a character and those of
+// no columns behind it.
+template <CharacterModel model> inline std::size_t place_bytes(const unsigned char *text, const unsigned char *end)
+{
+	if (model == SHIFT_JIS_MODEL)
+		return is_sjis_lead_byte(*text) && text + 1 < end ? 2 : 1;
+	const unsigned char *p = text + utf8_sequence_length(*text);
+	bool after_joiner = p - text == 3 && utf8_code_point(text, 3) == ZERO_WIDTH_JOINER;
+	while (p < end && *p >= 0x80) {
+		const std::size_t n = utf8_sequence_length(*p);
+		if (utf8_columns(p, n, &after_joiner) > 0)
+			break;
+		p += n;
+	}
+	return static_cast<std::size_t>(p - text);
 }
 
 // Whether a number text of `length` bytes fits a cell of `width`; when not,
@@ -119,9 +158,11 @@ inline bool number_fits(std::size_t length, std::size_t width)
 
 // Writes the number text: the sign, then the text with a comma after every
 // three of its first `places` places, counted from the right; where the
-// text has double-byte characters, each is one place and is never split.
+// text has characters of several bytes, each is one place (with those of
+// no columns behind it in UTF-8) and is never split.
 // Writes number_length bytes to `number` and may write up to NUMBER_SLACK
 // bytes past them; the text is read up to NUMBER_SLACK bytes past its end.
+template <CharacterModel model = SHIFT_JIS_MODEL>
 [[gnu::always_inline]] inline void group_thousands(unsigned char sign, const unsigned char *text, std::size_t length,
 						   std::size_t places, bool double_byte, unsigned char *number)
 {
@@ -144,9 +185,8 @@ inline bool number_fits(std::size_t length, std::size_t width)
 		std::size_t group = (places - 1) % 3 + 1;
 		for (std::size_t commas = (places - 1) / 3; commas > 0; commas--) {
 			for (std::size_t k = 0; k < group; k++) {
-				if (is_sjis_lead_byte(*text) && text + 1 < end)
+				for (std::size_t n = place_bytes<model>(text, end); n > 0; n--)
 					*number++ = *text++;
-				*number++ = *text++;
 			}
 			*number++ = ',';
 			group = 3;

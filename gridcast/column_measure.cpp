@@ -45,6 +45,7 @@ void begin_field(ColumnMeasure *m)
 	m->run = run_for_field(m);
 	m->fields.field = FIELD_START;
 	m->fields.second_byte_next = false;
+	m->after_joiner = false;
 	m->length = 0;
 	start_numeric_field(&m->number);
 	m->figure = {false, true, 0};
@@ -61,8 +62,37 @@ void start_record(ColumnMeasure *m)
 
 void keep_name_byte(ColumnMeasure *m, unsigned char b)
 {
-	if (m->name_lengths[m->column] < NAME_BYTES)
+	if (m->name_lengths[m->column] < NAME_BYTES && !m->name_closed[m->column])
 		m->names[m->column][m->name_lengths[m->column]++] = b;
+}
+
+// UTF-8: a heading's character of several bytes goes into its name where
+// it fits whole; the name ends in front of the first that does not.
+void keep_name_character(ColumnMeasure *m, const unsigned char *p, std::size_t n)
+{
+	const int c = m->column;
+	if (m->name_closed[c] || m->name_lengths[c] + n > NAME_BYTES) {
+		m->name_closed[c] = true;
+		return;
+	}
+	std::memcpy(m->names[c] + m->name_lengths[c], p, n);
+	m->name_lengths[c] += n;
+}
+
+// UTF-8: a character of several bytes of the field's cell text.
+void count_character(ColumnMeasure *m, const unsigned char *p, std::size_t n)
+{
+	const std::size_t columns = utf8_columns(p, n, &m->after_joiner);
+	m->length += columns;
+	if (past_last_column(m))
+		return;
+	if (m->heading) {
+		keep_name_character(m, p, n);
+		return;
+	}
+	count_numeric_character(&m->number, columns);
+	m->number.length += columns;	// the measure counts a number's text in columns
+	m->figure.only_marks &= is_utf8_figure_mark(p, n);
 }
 
 // A byte of the field's cell text, not a second byte; second_byte_next
@@ -70,6 +100,7 @@ void keep_name_byte(ColumnMeasure *m, unsigned char b)
 void count_byte(ColumnMeasure *m, unsigned char b)
 {
 	m->length++;
+	m->after_joiner = false;
 	if (past_last_column(m))
 		return;
 	if (m->heading) {
@@ -116,7 +147,7 @@ void finish_field(ColumnMeasure *m)
 	if (m->heading) {
 		// A name ends on a whole character.
 		std::size_t n = m->name_lengths[c];
-		if (n > 0 && ends_in_open_lead(m->names[c], m->names[c] + n))
+		if (m->model == SHIFT_JIS_MODEL && n > 0 && ends_in_open_lead(m->names[c], m->names[c] + n))
 			m->name_lengths[c] = n - 1;
 		if (needed > m->heading_widths[c])
 			m->heading_widths[c] = needed;
@@ -165,8 +196,14 @@ const unsigned char *skip_text(ColumnMeasure *m, const unsigned char *p)
 {
 	const unsigned char *start = p;
 	p = next_looked_at(p);
-	m->length += static_cast<std::size_t>(p - start);
-	m->fields.second_byte_next = ends_in_open_lead(start, p);
+	const std::size_t n = static_cast<std::size_t>(p - start);
+	if (m->model == UTF8_MODEL) {
+		m->length += utf8_text_columns(start, n, &m->after_joiner);
+		m->fields.second_byte_next = false;
+	} else {
+		m->length += n;
+		m->fields.second_byte_next = ends_in_open_lead(start, p);
+	}
 	if (m->fields.field == FIELD_START && p > start)
 		m->fields.field = OUTSIDE_QUOTES;
 	return p;
@@ -199,6 +236,24 @@ const unsigned char *count_figure_run(ColumnMeasure *m, const unsigned char *p)
 		m->length += n;
 		m->fields.second_byte_next = false;
 		if (m->fields.field == FIELD_START)
+			m->fields.field = OUTSIDE_QUOTES;
+		return q;
+	}
+	if (m->model == UTF8_MODEL) {
+		// The bytes one at a time, and each character of several bytes
+		// whole.
+		for (; p < q; p++) {
+			if (*p < 0x80) {
+				m->fields.second_byte_next = false;
+				m->after_joiner = false;
+				count_byte(m, *p);
+				continue;
+			}
+			const std::size_t k = utf8_sequence_length(*p);
+			count_character(m, p, k);
+			p += k - 1;
+		}
+		if (m->fields.field == FIELD_START && q > start)
 			m->fields.field = OUTSIDE_QUOTES;
 		return q;
 	}
@@ -285,6 +340,11 @@ inline void take_second_byte(Measure *r, unsigned char b)
 	count_second_byte(r->m, b);
 }
 
+inline void take_data_character(Measure *r, const unsigned char *p, std::size_t n)
+{
+	count_character(r->m, p, n);
+}
+
 inline void toggle_quotes(Measure *r)
 {
 	ColumnMeasure *m = r->m;
@@ -309,9 +369,10 @@ inline void end_record(Measure *r)
 
 } // namespace
 
-void start_column_measure(ColumnMeasure *m, bool spreadsheet, bool heading)
+void start_column_measure(ColumnMeasure *m, bool spreadsheet, bool heading, CharacterModel model)
 {
 	m->spreadsheet = spreadsheet;
+	m->model = model;
 	m->columns = 0;
 	m->more_fields = false;
 	for (int c = 0; c < MAX_COLUMNS; c++) {
@@ -321,6 +382,7 @@ void start_column_measure(ColumnMeasure *m, bool spreadsheet, bool heading)
 		m->figures_only[c] = true;
 		m->any_figure[c] = false;
 		m->name_lengths[c] = 0;
+		m->name_closed[c] = false;
 	}
 	m->heading_next = heading;
 	m->fields.in_record = false;
@@ -330,8 +392,13 @@ void start_column_measure(ColumnMeasure *m, bool spreadsheet, bool heading)
 void measure_block(ColumnMeasure *m, const unsigned char *p, const unsigned char *end)
 {
 	Measure measure = {m};
+	if (m->model == UTF8_MODEL) {
+		while (p < end)
+			p = take_record_bytes<UTF8_MODEL>(&measure, p, end);
+		return;
+	}
 	while (p < end)
-		p = take_record_bytes(&measure, p, end);
+		p = take_record_bytes<SHIFT_JIS_MODEL>(&measure, p, end);
 }
 
 void finish_column_measure(ColumnMeasure *m)

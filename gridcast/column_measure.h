@@ -23,6 +23,7 @@
 #include "common/text_stream.h"
 #include "gridcast/cell_format.h"
 #include "gridcast/column_table.h"
+#include "common/character_model.h"
 #include "gridcast/field_state.h"
 
 // Bytes of a heading kept as the column's name: a parameter record, with
@@ -44,6 +45,7 @@ struct FigureCheck {
 
 struct ColumnMeasure {
 	bool spreadsheet;	// -q
+	CharacterModel model;	// the widths are columns; in Shift-JIS bytes
 	// Each column, up to MAX_COLUMNS.
 	int columns;				// as many as the longest record has fields
 	bool more_fields;			// a record had more than MAX_COLUMNS
@@ -54,6 +56,7 @@ struct ColumnMeasure {
 	bool any_figure[MAX_COLUMNS];		// and some non-empty one
 	unsigned char names[MAX_COLUMNS][NAME_BYTES];
 	std::size_t name_lengths[MAX_COLUMNS];
+	bool name_closed[MAX_COLUMNS];		// UTF-8: a character did not fit whole; the name ends
 	// The record being read, by the dialect's tokenizer as the record
 	// machine reads it, with a field's cell text counted instead of
 	// written.
@@ -62,12 +65,13 @@ struct ColumnMeasure {
 	bool heading;
 	RunKind run;
 	int column;
-	std::size_t length;	// bytes of the field's cell text
+	std::size_t length;	// columns of the field's cell text
+	bool after_joiner;	// UTF-8: its last character was U+200D
 	NumericField number;
 	FigureCheck figure;
 };
 
-void start_column_measure(ColumnMeasure *m, bool spreadsheet, bool heading);
+void start_column_measure(ColumnMeasure *m, bool spreadsheet, bool heading, CharacterModel model);
 // Measures the bytes [p, end) of a reader's block, in order.
 void measure_block(ColumnMeasure *m, const unsigned char *p, const unsigned char *end);
 // At the end of the input: the bytes after the last line feed form a last

@@ -41,8 +41,7 @@ bool take_option_letters(const char *letters, TableOptions *options)
 
 TableRequest choose_table_options(int argc, char *argv[], TableOptions *options, int *file_arg)
 {
-	*options = {false, false, false, false};
-	bool measure = false;
+	*options = {false, false, false, false, false, FROM_UNSAID};
 	int i = 1;
 	for (; i < argc && argv[i][0] == '-'; i++) {
 		const char *arg = argv[i];
@@ -51,11 +50,14 @@ TableRequest choose_table_options(int argc, char *argv[], TableOptions *options,
 		if (std::strcmp(arg, "--version") == 0)
 			return SHOW_TABLE_VERSION;
 		if (std::strcmp(arg, "--measure") == 0)
-			measure = true;
-		else if (!take_option_letters(arg + 1, options))
+			options->measure = true;
+		else if (std::strncmp(arg, "--from=", 7) == 0) {
+			if (!read_encoding_name(arg + 7, &options->from))
+				return REFUSE_TABLE_ARGUMENTS;
+		} else if (!take_option_letters(arg + 1, options))
 			return REFUSE_TABLE_ARGUMENTS;
 	}
-	if (measure)
+	if (options->measure)
 		return i == argc ? MEASURE_COLUMNS : REFUSE_TABLE_ARGUMENTS;	// the records come on standard input only
 	if (i == argc)
 		return REFUSE_TABLE_ARGUMENTS;

@@ -16,7 +16,9 @@
 //   void take_data_byte(r, b)            a byte of the field's data that is
 //                                        no second byte; second_byte_next
 //                                        already says whether it is a lead
-//   void take_second_byte(r, b)
+//   void take_second_byte(r, b)         Shift-JIS
+//   void take_data_character(r, p, n)    UTF-8: a character of n bytes, from
+//                                        C2 on, of the field's data
 //   void toggle_quotes(r)                a double quote that flips the quoted
 //                                        state and is dropped
 //   void end_field(r)                    at the comma that ends the field
@@ -90,8 +92,10 @@ template <typename R> [[gnu::always_inline]] inline void take_field_byte(R *r, u
 }
 
 // Takes bytes from p on, up to the end of one record, and returns behind
-// the line feed that ends it, or `end` where the block ends first.
-template <typename R>
+// the line feed that ends it, or `end` where the block ends first. The
+// record's characters are of the model's; in UTF-8 no character crosses
+// the block's end.
+template <CharacterModel model, typename R>
 [[gnu::always_inline]] inline const unsigned char *take_record_bytes(R *r, const unsigned char *p,
 								     const unsigned char *end)
 {
@@ -138,6 +142,17 @@ template <typename R>
 				continue;
 			}
 			f->field = OUTSIDE_QUOTES;
+		}
+		if constexpr (model == UTF8_MODEL) {
+			if (b >= 0x80) {
+				// A character of several bytes: data, whatever the rule.
+				if (quote_rule_of(r) == SPREADSHEET_QUOTES && f->field != INSIDE_QUOTES)
+					f->field = OUTSIDE_QUOTES;
+				const std::size_t n = utf8_sequence_length(b);
+				take_data_character(r, p - 1, n);
+				p += n - 1;
+				continue;
+			}
 		}
 		if (b == LF) {
 			if (f->field == INSIDE_QUOTES && quote_rule_of(r) == SPREADSHEET_QUOTES) {

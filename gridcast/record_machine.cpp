@@ -10,35 +10,42 @@
 
 namespace {
 
-// The machine's view of the row: the state and where its bytes go.
-struct Machine {
+// The machine's view of the row: the state and where its bytes go, for
+// the characters of a model.
+template <CharacterModel model> struct Machine {
 	RecordState *state;
 	RowOutput *row;
 	const RowLayout *layout;
 };
 
-inline const CellPlace *current_place(const Machine *m)
+template <CharacterModel model>
+inline const CellPlace *current_place(const Machine<model> *m)
 {
 	return &m->layout->cells[m->state->cell];
 }
 
-inline bool past_last_cell(const Machine *m)
+template <CharacterModel model>
+inline bool past_last_cell(const Machine<model> *m)
 {
 	return m->state->cell == m->layout->cell_count;
 }
 
 // Whether the current field's cell shows a number: a numeric column's,
 // but for the heading row, whose cells all show their fields' bytes.
-inline bool shows_number(const Machine *m)
+template <CharacterModel model>
+inline bool shows_number(const Machine<model> *m)
 {
 	return current_place(m)->kind == NUMERIC_CELL && !m->state->heading;
 }
 
-void begin_field(Machine *m)
+template <CharacterModel model>
+void begin_field(Machine<model> *m)
 {
 	RecordState *r = m->state;
 	r->fields.second_byte_next = false;
 	r->cell_used = 0;
+	r->last_kept = false;
+	r->after_joiner = false;
 	start_numeric_field(&r->numeric);
 	if (!past_last_cell(m)) {
 		r->fields.field = FIELD_START;
@@ -48,7 +55,8 @@ void begin_field(Machine *m)
 	}
 }
 
-void start_record(Machine *m)
+template <CharacterModel model>
+void start_record(Machine<model> *m)
 {
 	RecordState *r = m->state;
 	r->heading = r->heading_next;
@@ -60,32 +68,35 @@ void start_record(Machine *m)
 }
 
 // The number text right-aligned in the cell, or the '#' fill.
-void write_numeric_cell(Machine *m)
+template <CharacterModel model>
+void write_numeric_cell(Machine<model> *m)
 {
-	static unsigned char number[MAX_WIDTH + NUMBER_SLACK];
+	static unsigned char number[NUMBER_TEXT_BYTES + MAX_WIDTH + NUMBER_SLACK];
 	const NumericField *field = &m->state->numeric;
 	const CellPlace *place = current_place(m);
 	std::size_t places = grouped_places(field, m->layout->numbers == GROUP_PLAIN_NUMBERS);
-	std::size_t length = number_length(field->length, places);
-	if (!number_fits(length, place->width)) {
+	std::size_t columns = number_length(field->columns, places);
+	if (!number_fits(columns, place->width) || field->length > NUMBER_TEXT_BYTES) {
 		fill_row_bytes(m->row, OVERFLOW_FILL, place->width);
 		return;
 	}
-	group_thousands(field->sign, field->text, field->length, places, field->has_double_byte, number);
-	keep_row_template(m->row, place->offset + place->width - length);
-	put_row_bytes(m->row, number, length);
+	group_thousands<model>(field->sign, field->text, field->length, places, field->has_double_byte, number);
+	keep_row_template(m->row, place->offset + place->width - columns);
+	put_row_text(m->row, number, number_length(field->length, places), columns);
 }
 
 // A field has ended: at its comma, at the end of the record or at a NUL.
 // A character field's bytes are in the cell already.
-void finish_field(Machine *m)
+template <CharacterModel model>
+void finish_field(Machine<model> *m)
 {
 	if (!past_last_cell(m) && shows_number(m))
 		write_numeric_cell(m);
 }
 
 // At a comma that ends the field.
-void end_field(Machine *m)
+template <CharacterModel model>
+void end_field(Machine<model> *m)
 {
 	finish_field(m);
 	if (!past_last_cell(m))
@@ -93,7 +104,8 @@ void end_field(Machine *m)
 	begin_field(m);
 }
 
-void end_record(Machine *m)
+template <CharacterModel model>
+void end_record(Machine<model> *m)
 {
 	if (m->state->fields.field != DROPPING)
 		finish_field(m);
@@ -103,28 +115,61 @@ void end_record(Machine *m)
 
 // A byte of a character field, into the cell while it has room; the cut
 // leaves a blank for a byte that begins a double-byte character.
-void put_character_byte(Machine *m, unsigned char b, bool begins_character)
+template <CharacterModel model>
+void put_character_byte(Machine<model> *m, unsigned char b, bool begins_character)
 {
+	RecordState *r = m->state;
 	const std::size_t width = current_place(m)->width;
-	if (m->state->cell_used == width)
+	r->after_joiner = false;
+	r->last_kept = r->cell_used < width;
+	if (!r->last_kept)
 		return;
-	if (++m->state->cell_used == width)
+	if (++r->cell_used == width)
 		b = byte_at_cut(b, begins_character);
 	put_row_bytes(m->row, &b, 1);
 }
 
-void append_numeric_byte(Machine *m, unsigned char b)
+// UTF-8: a character of several bytes into the cell while it has room for
+// its columns; one of two columns that finds one left leaves a blank, and
+// one of no columns goes with the character in front of it.
+template <CharacterModel model>
+void put_character(Machine<model> *m, const unsigned char *p, std::size_t n)
+{
+	RecordState *r = m->state;
+	const std::size_t width = current_place(m)->width;
+	const std::size_t columns = utf8_columns(p, n, &r->after_joiner);
+	if (columns == 0) {
+		if (r->last_kept || r->cell_used == 0)
+			put_row_text(m->row, p, n, 0);
+		return;
+	}
+	r->last_kept = r->cell_used + columns <= width;
+	if (r->last_kept) {
+		r->cell_used += columns;
+		put_row_text(m->row, p, n, columns);
+	} else if (r->cell_used < width) {
+		r->cell_used = width;
+		fill_row_bytes(m->row, ' ', 1);
+	}
+}
+
+template <CharacterModel model>
+void append_numeric_byte(Machine<model> *m, unsigned char b)
 {
 	NumericField *field = &m->state->numeric;
-	if (field->length < current_place(m)->width - 1)	// behind the sign position
+	const std::size_t kept = model == SHIFT_JIS_MODEL ? current_place(m)->width - 1 : NUMBER_TEXT_BYTES;
+	if (field->length < kept)	// behind the sign position
 		field->text[field->length] = b;
 	field->length++;
+	field->columns++;
+	field->after_joiner = false;
 }
 
 // A byte of a numeric field: minus signs in front of its first other
 // character are its sign; characters in front of the first point are
 // places.
-void put_numeric_byte(Machine *m, unsigned char b)
+template <CharacterModel model>
+void put_numeric_byte(Machine<model> *m, unsigned char b)
 {
 	if (count_numeric_byte(&m->state->numeric, b))
 		append_numeric_byte(m, b);
@@ -132,22 +177,26 @@ void put_numeric_byte(Machine *m, unsigned char b)
 
 // The tokenizer's view of the machine (record_fields.h).
 
-inline RecordFields *fields_of(Machine *m)
+template <CharacterModel model>
+inline RecordFields *fields_of(Machine<model> *m)
 {
 	return &m->state->fields;
 }
 
-inline QuoteRule quote_rule_of(Machine *m)
+template <CharacterModel model>
+inline QuoteRule quote_rule_of(Machine<model> *m)
 {
 	return current_place(m)->quotes;
 }
 
-inline const unsigned char *take_in_bulk(Machine *, const unsigned char *p, const unsigned char *)
+template <CharacterModel model>
+inline const unsigned char *take_in_bulk(Machine<model> *, const unsigned char *p, const unsigned char *)
 {
 	return p;
 }
 
-inline void begin_record(Machine *m)
+template <CharacterModel model>
+inline void begin_record(Machine<model> *m)
 {
 	start_record(m);
 }
@@ -155,7 +204,8 @@ inline void begin_record(Machine *m)
 // A byte of the field's data, into its cell: a lead byte begins a
 // double-byte character, whose second byte is the next byte. Behind the
 // last cell nothing is kept.
-inline void take_data_byte(Machine *m, unsigned char b)
+template <CharacterModel model>
+inline void take_data_byte(Machine<model> *m, unsigned char b)
 {
 	if (past_last_cell(m))
 		return;
@@ -166,7 +216,8 @@ inline void take_data_byte(Machine *m, unsigned char b)
 }
 
 // The byte after a lead byte: its second byte, whatever its value.
-inline void take_second_byte(Machine *m, unsigned char b)
+template <CharacterModel model>
+inline void take_second_byte(Machine<model> *m, unsigned char b)
 {
 	if (past_last_cell(m))
 		return;
@@ -176,11 +227,30 @@ inline void take_second_byte(Machine *m, unsigned char b)
 		put_character_byte(m, b, false);
 }
 
-inline void toggle_quotes(Machine *)
+// UTF-8: a character of several bytes of the field's data.
+template <CharacterModel model>
+inline void take_data_character(Machine<model> *m, const unsigned char *p, std::size_t n)
+{
+	if (past_last_cell(m))
+		return;
+	if (!shows_number(m)) {
+		put_character(m, p, n);
+		return;
+	}
+	NumericField *field = &m->state->numeric;
+	count_numeric_character(field, utf8_columns(p, n, &field->after_joiner));
+	if (field->length + n <= NUMBER_TEXT_BYTES)
+		std::memcpy(field->text + field->length, p, n);
+	field->length += n;
+}
+
+template <CharacterModel model>
+inline void toggle_quotes(Machine<model> *)
 {
 }
 
-inline void end_text(Machine *m)
+template <CharacterModel model>
+inline void end_text(Machine<model> *m)
 {
 	finish_field(m);
 }
@@ -194,16 +264,22 @@ void start_record_machine(RecordState *record, bool heading_first)
 	record->fields.in_record = false;
 }
 
+template <CharacterModel model>
 const unsigned char *run_record_machine(RecordState *record, RowOutput *row, const unsigned char *p,
 					const unsigned char *end)
 {
-	Machine machine = {record, row, row->layout};
-	return take_record_bytes(&machine, p, end);
+	Machine<model> machine = {record, row, row->layout};
+	return take_record_bytes<model>(&machine, p, end);
 }
+
+template const unsigned char *run_record_machine<SHIFT_JIS_MODEL>(RecordState *, RowOutput *, const unsigned char *,
+								   const unsigned char *);
+template const unsigned char *run_record_machine<UTF8_MODEL>(RecordState *, RowOutput *, const unsigned char *,
+							      const unsigned char *);
 
 void finish_record_machine(RecordState *record, RowOutput *row)
 {
-	Machine machine = {record, row, row->layout};
+	Machine<SHIFT_JIS_MODEL> machine = {record, row, row->layout};	// a record's end is the same in both models
 	if (record->fields.in_record)
 		end_record(&machine);
 }

@@ -25,14 +25,18 @@ struct RecordState {
 	bool heading_next;	// -t: the next record is the heading
 	bool heading;		// the current record is the heading
 	int cell;		// the current cell of the row; cell_count past the last
-	std::size_t cell_used;	// character cell: bytes taken, up to the width
+	std::size_t cell_used;	// character cell: columns taken, up to the width
+	bool last_kept;		// character cell: its last character is in it (what is joined to it goes too)
+	bool after_joiner;	// UTF-8: the last character was U+200D
 	NumericField numeric;	// numeric cell: the field as far as it has come
 };
 
 void start_record_machine(RecordState *record, bool heading_first);
 
 // Takes bytes from p on, up to the end of one record, and returns behind
-// the line feed that ends it, or `end` where the block ends first.
+// the line feed that ends it, or `end` where the block ends first; the
+// bytes are characters of the model's.
+template <CharacterModel model>
 const unsigned char *run_record_machine(RecordState *record, RowOutput *row, const unsigned char *p,
 					const unsigned char *end);
 

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "common/decimal.h"
+#include "common/input_encoding.h"
 #include "common/message.h"
 #include "common/platform.h"
 #include "common/sjis_unicode.h"
@@ -29,10 +30,10 @@ const char WEB_STYLE[] =
     ".a { background: #CCFFFF; }\n"
     ".b { background: #FFFFCC; }\n";
 
-void write_page_opening(TextWriter *out, const TableOptions *options)
+void write_page_opening(TextWriter *out, const TableOptions *options, bool utf8)
 {
 	if (options->web_page) {
-		write_web_page_opening(out, "gridcast", WEB_STYLE, options->utf8);
+		write_web_page_opening(out, "gridcast", WEB_STYLE, utf8);
 		write_literal(out, "<table>\n");
 	} else {
 		write_literal(out, "<HTML><HEAD></HEAD><BODY>\n<table rules=\"all\">\n");
@@ -50,21 +51,13 @@ void write_page_closing(TextWriter *out, const TableOptions *options)
 }
 
 const char WRITE_ERROR[] = "GRIDCAST: write error \n";
-const char UTF8_INPUT[] =
-    "GRIDCAST: the input is UTF-8 (it begins with a byte-order mark); convert it with iconv -f UTF-8 -t CP932\n";
-
-// With any of -q, -t, -w and -u a UTF-8 file fed in by mistake is refused
-// before anything is written; without them it is data, as it always was. Opens the reader; false after the message.
-bool open_shift_jis_input(TextReader *in, const TableOptions *options, const RunStreams *streams)
+// Opens the reader on standard input and tells the input's encoding: true
+// where it is UTF-8.
+bool open_input(TextReader *in, const TableOptions *options, const RunStreams *streams, CpuForm form)
 {
-	const bool refuse_utf8 = options->spreadsheet_fields || options->heading || options->web_page || options->utf8;
 	open_text_reader(in, streams->in_fd);
 	in->read_size = streams->read_size;
-	if (refuse_utf8 && begins_with_utf8_mark(in)) {
-		write_message(streams->err_fd, UTF8_INPUT);
-		return false;
-	}
-	return true;
+	return input_is_utf8(in, options->from, looks_at_encoding(options), form);
 }
 
 const char HELP[] =
@@ -90,7 +83,7 @@ const char HELP[] =
 
 // Reads the parameter file named `path` into the table, or writes the
 // message that ends the run and returns false.
-bool load_parameter_file(const char *path, std::size_t read_size, ColumnTable *table, int err_fd)
+bool load_parameter_file(const char *path, std::size_t read_size, bool drop_mark, ColumnTable *table, int err_fd)
 {
 	static TextReader file;
 	int fd = open_for_reading(path);
@@ -99,6 +92,8 @@ bool load_parameter_file(const char *path, std::size_t read_size, ColumnTable *t
 	if (fd >= 0) {
 		open_text_reader(&file, fd);
 		file.read_size = read_size;
+		if (drop_mark)
+			drop_byte_order_mark(&file);	// Notepad's, with the options of today
 		status = read_parameter_file(&file, table, &bad_record);
 		close_file(fd);
 	}
@@ -124,11 +119,11 @@ int measure_columns(const TableOptions *options, const RunStreams *streams)
 	static TextWriter out;
 	static ColumnMeasure measure;
 
-	if (!open_shift_jis_input(&in, options, streams))
-		return 1;
-	open_text_writer(&out, streams->out_fd);	// the parameter file stays in Shift-JIS
+	const bool utf8 = open_input(&in, options, streams, widest_cpu_form());
+	open_text_writer(&out, streams->out_fd);	// the parameter file in the input's encoding
 	out.capacity = streams->write_capacity;
-	start_column_measure(&measure, options->spreadsheet_fields, options->heading);
+	start_column_measure(&measure, options->spreadsheet_fields, options->heading,
+			     utf8 ? UTF8_MODEL : SHIFT_JIS_MODEL);
 	while (refill_text_reader(&in))
 		measure_block(&measure, in.block, in.block + in.end);
 	finish_column_measure(&measure);
@@ -138,6 +133,7 @@ int measure_columns(const TableOptions *options, const RunStreams *streams)
 			write_message(streams->err_fd, "GRIDCAST: a record has more than 128 fields; the columns behind "
 						       "the 128th are not measured \n");
 	}
+	write_replaced_note(streams->err_fd, "GRIDCAST", &in);
 	return finish_run(&in, &out, streams, "GRIDCAST: read error \n", WRITE_ERROR);
 }
 
@@ -167,23 +163,25 @@ int run_gridcast(int argc, char *argv[], const RunStreams *streams)
 	case CONVERT_TABLE:
 		break;
 	}
-	if (!load_parameter_file(argv[file_arg], streams->read_size, &table, err_fd))
+	const bool own_options = looks_at_encoding(&options) || options.from != FROM_UNSAID;
+	if (!load_parameter_file(argv[file_arg], streams->read_size, own_options, &table, err_fd))
 		return 1;
 
-	if (!open_shift_jis_input(&in, &options, streams))
-		return 1;
 	const CpuForm form = widest_cpu_form();
+	const bool utf8_input = open_input(&in, &options, streams, form);
+	const CharacterModel model = utf8_input ? UTF8_MODEL : SHIFT_JIS_MODEL;
 	open_text_writer(&out, streams->out_fd);
 	out.capacity = streams->write_capacity;
-	if (options.utf8)
+	if (options.utf8 && !utf8_input)
 		use_utf8_output(&out, utf8_conversion_of(form));	// the converter of the run's form
 	build_row_layout(&table, out.capacity, options.web_page ? WEB_MARKUP : TABLE_MARKUP, options.spreadsheet_fields,
-			 &layout);
-	write_page_opening(&out, &options);
+			 model, &layout);
+	write_page_opening(&out, &options, options.utf8 || utf8_input);
 	start_table_scan(&scan, &layout, &options, &out);
-	convert_records(&scan, &in, form);
+	convert_records(&scan, &in, form, model);
 	finish_table_scan(&scan);
 	if (!in.failed)
 		write_page_closing(&out, &options);
+	write_replaced_note(err_fd, "GRIDCAST", &in);
 	return finish_run(&in, &out, streams, "GRIDCAST: read error \n", WRITE_ERROR);
 }

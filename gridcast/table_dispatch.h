@@ -7,13 +7,14 @@
 #ifndef GRIDCAST_TABLE_DISPATCH_H
 #define GRIDCAST_TABLE_DISPATCH_H
 
+#include "common/character_model.h"
 #include "common/cpu_form.h"
 #include "common/text_stream.h"
 #include "gridcast/table_scan.h"
 
 // Converts the records of the whole input, block by block, with the scan
-// made for the run's form, its layout's kind of row and its markup; stops
-// early where a write fails.
-void convert_records(TableScan *scan, TextReader *in, CpuForm form);
+// made for the run's form, the input's model of characters, its layout's
+// kind of row and its markup; stops early where a write fails.
+void convert_records(TableScan *scan, TextReader *in, CpuForm form, CharacterModel model);
 
 #endif

@@ -45,7 +45,7 @@ void make_template(const RowLayout *layout, RowTemplate shape, std::size_t from,
 } // namespace
 
 void build_row_layout(const ColumnTable *table, std::size_t block_capacity, RowMarkup markup, bool spreadsheet,
-		      RowLayout *layout)
+		      CharacterModel model, RowLayout *layout)
 {
 	const Markup *tags = &MARKUPS[markup];
 	layout->markup = markup;
@@ -83,6 +83,7 @@ void build_row_layout(const ColumnTable *table, std::size_t block_capacity, RowM
 	layout->closing_offset = at;
 	layout->length = at + length_of(ROW_CLOSING);
 	layout->whole = layout->length <= block_capacity;
+	layout->in_place = layout->whole && markup != WEB_MARKUP && model == SHIFT_JIS_MODEL;
 	layout->narrow = cells > 0 && layout->cells[0].offset <= 2 * STEP;
 	layout->hidden = false;
 	for (int i = 0; i < cells; i++)
@@ -155,7 +156,7 @@ void start_table_row(RowOutput *row, bool heading)
 	row->shape = heading ? HEADING_ROW : row->second_colour ? SECOND_COLOUR_ROW : FIRST_COLOUR_ROW;
 	row->pos = 0;
 	row->in_place = nullptr;
-	if (layout->whole && layout->markup != WEB_MARKUP) {
+	if (layout->in_place) {
 		row->in_place = room_for(row->out, layout->length);
 		std::memcpy(row->in_place, layout->rows[row->shape], layout->length);
 		commit_written(row->out, row->in_place + layout->length);

@@ -25,6 +25,7 @@
 #include <cstddef>
 #include <cstring>
 
+#include "common/character_model.h"
 #include "common/text_stream.h"
 #include "common/web_page.h"
 #include "gridcast/column_table.h"
@@ -81,15 +82,18 @@ struct RowLayout {
 	bool narrow;				// character cells only, each close enough to the next
 						// that STEP bytes behind its field reach it
 	bool hidden;				// -q: some cell is hidden
+	bool in_place;				// the machine's rows may be filled in place: whole, not escaped,
+						// and a cell's bytes are its columns (Shift-JIS)
 	unsigned char rows[3][TEXT_BLOCK_SIZE + WRITE_SLACK];	// each template, when whole
 };
 
 // With `spreadsheet` (-q) fields are read as a spreadsheet writes them.
+// The cells' widths are columns; in the model of Shift-JIS bytes.
 void build_row_layout(const ColumnTable *table, std::size_t block_capacity, RowMarkup markup, bool spreadsheet,
-		      RowLayout *layout);
+		      CharacterModel model, RowLayout *layout);
 
-// One row on its way out: its bytes before `pos` are written, in the block
-// or already flushed.
+// One row on its way out: its template's bytes before `pos` are written,
+// in the block or already flushed, or a cell's text in their place.
 struct RowOutput {
 	TextWriter *out;
 	const RowLayout *layout;
@@ -118,8 +122,9 @@ inline void keep_row_template(RowOutput *row, std::size_t until)
 		copy_row_template(row, until);
 }
 
-// Writes n bytes of a cell, in place of the template's blanks at pos.
-inline void put_row_bytes(RowOutput *row, const unsigned char *bytes, std::size_t n)
+// Writes n bytes of a cell that fill `columns` of its columns, in place of
+// the template's blanks at pos.
+inline void put_row_text(RowOutput *row, const unsigned char *bytes, std::size_t n, std::size_t columns)
 {
 	if (row->in_place != nullptr)
 		std::memcpy(row->in_place + row->pos, bytes, n);
@@ -127,7 +132,13 @@ inline void put_row_bytes(RowOutput *row, const unsigned char *bytes, std::size_
 		write_escaped_bytes(row->out, bytes, n);
 	else
 		write_bytes(row->out, bytes, n);
-	row->pos += n;
+	row->pos += columns;
+}
+
+// The same for bytes of one column each.
+inline void put_row_bytes(RowOutput *row, const unsigned char *bytes, std::size_t n)
+{
+	put_row_text(row, bytes, n, n);
 }
 
 inline void fill_row_bytes(RowOutput *row, unsigned char b, std::size_t n)

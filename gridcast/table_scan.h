@@ -44,17 +44,18 @@ inline bool is_cut_line(const unsigned char *block, const unsigned char *p, cons
 // end cuts, of at most KEEP_LIMIT bytes, for the reader to hand out again
 // in front of the next block, so that the fast loop takes it whole rather
 // than the machine byte by byte; a line that a block begins with is never
-// left, so each is left once at the most. Made for the run's form, its kind
-// of row and -w (`web`), chosen once (table_dispatch.h).
-template <CpuForm form, SimpleRowKind kind, bool web>
+// left, so each is left once at the most. Made for the run's form, its
+// model of characters, its kind of row and -w (`web`), chosen once
+// (table_dispatch.h).
+template <CpuForm form, CharacterModel model, SimpleRowKind kind, bool web>
 const unsigned char *scan_table_block(TableScan *scan, const unsigned char *block, const unsigned char *end,
 				      bool more)
 {
 	const RowLayout *layout = scan->row.layout;
 	const unsigned char *p = block;
 	while (p < end && (scan->record.fields.in_record || scan->record.heading_next))
-		p = run_record_machine(&scan->record, &scan->row, p, end);
-	bool fast = layout->whole && p < end;
+		p = run_record_machine<model>(&scan->record, &scan->row, p, end);
+	bool fast = model == SHIFT_JIS_MODEL && layout->whole && p < end;
 	if (fast) {
 		mark_block<form>(block, static_cast<std::size_t>(p - block), static_cast<std::size_t>(end - block), web,
 				 &scan->marks);
@@ -67,7 +68,7 @@ const unsigned char *scan_table_block(TableScan *scan, const unsigned char *bloc
 			if (p == end || (more && is_cut_line(block, p, end)))
 				break;
 		}
-		p = run_record_machine(&scan->record, &scan->row, p, end);
+		p = run_record_machine<model>(&scan->record, &scan->row, p, end);
 	}
 	return p;
 }

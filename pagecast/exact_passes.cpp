@@ -10,10 +10,15 @@
 namespace {
 
 
-// A run's piece of one step goes out as one copy of these.
+// A run's piece of one step goes out as one copy of these: in Shift-JIS
+// sixteen full-width spaces, in UTF-8 sixteen ideographic spaces.
 const unsigned char FULL_WIDTH_SPACES[STEP] = {
     0x81, 0x40, 0x81, 0x40, 0x81, 0x40, 0x81, 0x40, 0x81, 0x40, 0x81, 0x40, 0x81, 0x40, 0x81, 0x40,
     0x81, 0x40, 0x81, 0x40, 0x81, 0x40, 0x81, 0x40, 0x81, 0x40, 0x81, 0x40, 0x81, 0x40, 0x81, 0x40};
+const unsigned char IDEOGRAPHIC_SPACES[3 * STEP / 2] = {
+    0xE3, 0x80, 0x80, 0xE3, 0x80, 0x80, 0xE3, 0x80, 0x80, 0xE3, 0x80, 0x80, 0xE3, 0x80, 0x80, 0xE3,
+    0x80, 0x80, 0xE3, 0x80, 0x80, 0xE3, 0x80, 0x80, 0xE3, 0x80, 0x80, 0xE3, 0x80, 0x80, 0xE3, 0x80,
+    0x80, 0xE3, 0x80, 0x80, 0xE3, 0x80, 0x80, 0xE3, 0x80, 0x80, 0xE3, 0x80, 0x80, 0xE3, 0x80, 0x80};
 const unsigned char ASCII_SPACES[STEP] = {
     ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ',
     ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
@@ -39,6 +44,55 @@ const unsigned char ASCII_SPACES[STEP] = {
 // pass takes it back out of the output. That is safe because a flush,
 // which comes before a step, first steps back over such a byte, so it is
 // copied again behind the flush and never flushed before its second byte.
+
+// What a model's space units are to the passes.
+
+// The bytes of one full-width space, and a row of them to copy from.
+template <CharacterModel model> constexpr std::size_t FULL_WIDTH_BYTES = model == UTF8_MODEL ? 3 : 2;
+template <CharacterModel model> inline const unsigned char *full_width_spaces()
+{
+	return model == UTF8_MODEL ? IDEOGRAPHIC_SPACES : FULL_WIDTH_SPACES;
+}
+
+template <CharacterModel model> inline bool full_width_space_at(const unsigned char *p)
+{
+	return model == UTF8_MODEL ? is_ideographic_space(p) : is_full_width_space(p);
+}
+
+// How many full-width spaces follow one another from p on, at most as
+// many as a step holds; the first is one.
+template <CharacterModel model> inline std::size_t full_width_run(const unsigned char *p)
+{
+	if (model == SHIFT_JIS_MODEL)
+		return low_ones(pairs32(p, FULL_WIDTH_SPACE_LEAD, FULL_WIDTH_SPACE_TRAIL)) / 2;
+	std::size_t n = 1;
+	while (n < STEP / 2 && is_ideographic_space(p + 3 * n))
+		n++;
+	return n;
+}
+
+// The ideographic spaces' first bytes among the STEP bytes at p.
+inline unsigned ideographic_spaces32(const unsigned char *p)
+{
+	return equal32(p, IDEOGRAPHIC_SPACE[0]) & equal32(p + 1, IDEOGRAPHIC_SPACE[1]) & equal32(p + 2, IDEOGRAPHIC_SPACE[2]);
+}
+
+// Whether the byte at `at` is inside a character begun in front of it, a
+// character beginning at `first`: the second byte of a double-byte
+// character in Shift-JIS; never in UTF-8 at a byte a pass looks at, all of
+// them ASCII.
+template <CharacterModel model> inline bool inside_character(const unsigned char *first, const unsigned char *at)
+{
+	return model == SHIFT_JIS_MODEL && ends_in_open_lead(first, at);
+}
+
+// Whether the byte at p may begin a full-width space that the block's end
+// or a CR cuts, for the resumption to tell: never in UTF-8, where no
+// character crosses a block's end and a CR inside one is gone.
+template <CharacterModel model> inline bool may_begin_cut_full_width(const unsigned char *p, const unsigned char *end)
+{
+	return model == SHIFT_JIS_MODEL && p[0] == FULL_WIDTH_SPACE_LEAD && (p + 1 == end || p[1] == CR);
+}
 
 // What a pass keeps for its whole length, in locals: a store through the
 // output pointer may alias anything the scan points to, so nothing is
@@ -71,11 +125,11 @@ Pass start_pass(PageScan *scan, const unsigned char *p, const unsigned char *end
 
 // Before a step: flushes when the block is at or past its capacity,
 // stepping back over a lead byte at its end that begins a character.
-[[gnu::always_inline]] inline PassAt room_for_step(Pass pass, PassAt at)
+template <CharacterModel model> [[gnu::always_inline]] inline PassAt room_for_step(Pass pass, PassAt at)
 {
 	if (at.o < pass.limit)
 		return at;
-	std::size_t back = ends_in_open_lead(pass.first, at.p) ? 1 : 0;
+	std::size_t back = inside_character<model>(pass.first, at.p) ? 1 : 0;
 	commit_written(pass.out, at.o - back);
 	flush_text_writer(pass.out);
 	return {at.p - back, room_for(pass.out, 0)};
@@ -116,9 +170,9 @@ PassAt hold_run(Pass pass, PassAt at)
 	return {end_pass(pass, at), nullptr};
 }
 
-PassAt stop_at_block_end(Pass pass, PassAt at)
+template <CharacterModel model> PassAt stop_at_block_end(Pass pass, PassAt at)
 {
-	if (ends_in_open_lead(pass.first, at.p))
+	if (inside_character<model>(pass.first, at.p))
 		return hold_lead(pass, at, at.p[-1]);
 	return {end_pass(pass, at), nullptr};
 }
@@ -126,12 +180,12 @@ PassAt stop_at_block_end(Pass pass, PassAt at)
 // A CR, LF or NUL at p, or the stop byte at the block's end, that a step
 // found with no space unit waiting. Returns where the pass goes on; a line
 // feed ends the pass behind it.
-[[gnu::always_inline]] inline PassAt take_line_byte(Pass pass, PassAt at)
+template <CharacterModel model> [[gnu::always_inline]] inline PassAt take_line_byte(Pass pass, PassAt at)
 {
 	const unsigned char *p = at.p;
 	unsigned char *o = at.o;
 	if (*p == CR) {
-		if (ends_in_open_lead(pass.first, p))
+		if (inside_character<model>(pass.first, p))
 			return hold_lead(pass, {p + 1, o}, p[-1]);	// the resumption takes the byte behind the CR
 		if (p[1] != LF)
 			return {p + 1, o};	// a lone CR is dropped
@@ -147,7 +201,7 @@ PassAt stop_at_block_end(Pass pass, PassAt at)
 		p = static_cast<const unsigned char *>(lf);
 	}
 	if (*p != LF)
-		return stop_at_block_end(pass, at);
+		return stop_at_block_end<model>(pass, at);
 	// The line ends: the scan begins the next one, and the line loop may
 	// take it.
 	o[0] = CR;
@@ -158,36 +212,37 @@ PassAt stop_at_block_end(Pass pass, PassAt at)
 
 // Any other byte that a step found: a control byte, a tab say, copied as
 // it is, or CR, LF, NUL or the stop byte.
-[[gnu::always_inline]] inline PassAt take_control_byte(Pass pass, PassAt at)
+template <CharacterModel model> [[gnu::always_inline]] inline PassAt take_control_byte(Pass pass, PassAt at)
 {
 	const unsigned char b = *at.p;
 	if (b != CR && b != LF && b != 0)
 		return {at.p + 1, at.o + 1};
-	return take_line_byte(pass, at);
+	return take_line_byte<model>(pass, at);
 }
 
 // The page and -Z, after an odd unit of a run: full-width spaces carry the
 // run on and leave the unit waiting, a space pairs with it, a lone CR is
 // dropped, and anything else ends the run behind it.
-[[gnu::always_inline]] inline PassAt continue_run(Pass pass, PassAt at)
+template <CharacterModel model> [[gnu::always_inline]] inline PassAt continue_run(Pass pass, PassAt at)
 {
+	constexpr std::size_t W = FULL_WIDTH_BYTES<model>;
 	for (;;) {
 		const unsigned char *p = at.p;
-		if (p[0] == FULL_WIDTH_SPACE_LEAD && p[1] == FULL_WIDTH_SPACE_TRAIL) {
-			std::size_t n = low_ones(pairs32(p, FULL_WIDTH_SPACE_LEAD, FULL_WIDTH_SPACE_TRAIL)) / 2;
-			std::memcpy(at.o, FULL_WIDTH_SPACES, STEP);
-			at = room_for_step(pass, {p + 2 * n, at.o + 2 * n});
+		if (full_width_space_at<model>(p)) {
+			std::size_t n = full_width_run<model>(p);
+			std::memcpy(at.o, full_width_spaces<model>(), STEP);
+			at = room_for_step<model>(pass, {p + W * n, at.o + W * n});
 			continue;
 		}
 		if (p[0] == SPACE) {
-			std::memcpy(at.o, FULL_WIDTH_SPACES, 2);
-			return {p + 1, at.o + 2};
+			std::memcpy(at.o, full_width_spaces<model>(), W);
+			return {p + 1, at.o + W};
 		}
 		if (p[0] == CR && p[1] != LF) {
 			at.p++;
 			continue;
 		}
-		if (p == pass.end || (p[0] == FULL_WIDTH_SPACE_LEAD && (p + 1 == pass.end || p[1] == CR)))
+		if (p == pass.end || may_begin_cut_full_width<model>(p, pass.end))
 			return hold_run(pass, at);
 		*at.o = SPACE;
 		return {p, at.o + 1};
@@ -195,17 +250,19 @@ PassAt stop_at_block_end(Pass pass, PassAt at)
 }
 
 // Steps on from `at`, copying as it goes, to the first byte that is at
-// most `low`, or a or b, or with `amp` an &: the next byte that needs a
-// look.
-template <bool amp = false>
+// most `low`, or a or b, or with `amp` an &, or with `ideographic` the
+// first byte of an ideographic space: the next byte that needs a look.
+template <CharacterModel model, bool amp = false, bool ideographic = false>
 [[gnu::always_inline]] inline PassAt next_byte_to_look_at(Pass pass, PassAt at, unsigned char low, unsigned char a,
 							unsigned char b)
 {
 	for (;;) {
-		at = room_for_step(pass, at);
+		at = room_for_step<model>(pass, at);
 		unsigned mask = copy32_and_find(at.p, at.o, low, a, b);
 		if (amp)
 			mask |= equal32(at.p, '&');
+		if (ideographic)
+			mask |= ideographic_spaces32(at.p);
 		if (mask != 0) {
 			std::size_t k = lowest_bit(mask);
 			return {at.p + k, at.o + k};
@@ -215,56 +272,71 @@ template <bool amp = false>
 	}
 }
 
+// -H at the byte a step found for a full-width space: in Shift-JIS its 40,
+// which is one where the 81 in front of it begins a character; in UTF-8
+// the first byte of an ideographic space. The run of them from there goes
+// out as two ASCII spaces each, as many as a step holds at a time.
+template <CharacterModel model> [[gnu::always_inline]] inline PassAt take_half_width_run(Pass pass, PassAt at)
+{
+	constexpr std::size_t W = FULL_WIDTH_BYTES<model>;
+	if (model == SHIFT_JIS_MODEL) {
+		if (!(at.p > pass.first && at.p[-1] == FULL_WIDTH_SPACE_LEAD && !ends_in_open_lead(pass.first, at.p - 1)))
+			return {at.p + 1, at.o + 1};	// the 40 of another character, or an @
+		at = {at.p - 1, at.o - 1};
+	}
+	std::size_t n;
+	do {
+		n = full_width_run<model>(at.p);
+		std::memcpy(at.o, ASCII_SPACES, STEP);
+		at = room_for_step<model>(pass, {at.p + W * n, at.o + 2 * n});
+	} while (n == STEP / 2 && full_width_space_at<model>(at.p));
+	return at;
+}
+
 } // namespace
 
+template <CharacterModel model>
 const unsigned char *to_half_width_spaces(PageScan *scan, const unsigned char *p, const unsigned char *end)
 {
 	const Pass pass = start_pass(scan, p, end);
 	PassAt at = {p, room_for(pass.out, 0)};
 	for (;;) {
-		at = next_byte_to_look_at(pass, at, CR, FULL_WIDTH_SPACE_TRAIL, FULL_WIDTH_SPACE_TRAIL);
-		unsigned char b = *at.p;
-		if (b == FULL_WIDTH_SPACE_TRAIL) {
-			if (at.p > pass.first && at.p[-1] == FULL_WIDTH_SPACE_LEAD &&
-			    !ends_in_open_lead(pass.first, at.p - 1)) {
-				// Full-width spaces from the 81 in front on, two ASCII
-				// spaces each, as many as a step holds at a time.
-				at = {at.p - 1, at.o - 1};
-				std::size_t n;
-				do {
-					n = low_ones(pairs32(at.p, FULL_WIDTH_SPACE_LEAD, FULL_WIDTH_SPACE_TRAIL)) / 2;
-					std::memcpy(at.o, ASCII_SPACES, STEP);
-					at = room_for_step(pass, {at.p + 2 * n, at.o + 2 * n});
-				} while (n == STEP / 2);
-			} else {
-				at.p++;	// the 40 of another character, or an @
-				at.o++;
-			}
+		// The bytes a step looks at: CR and every byte below it, and a
+		// full-width space.
+		if (model == SHIFT_JIS_MODEL)
+			at = next_byte_to_look_at<model>(pass, at, CR, FULL_WIDTH_SPACE_TRAIL, FULL_WIDTH_SPACE_TRAIL);
+		else
+			at = next_byte_to_look_at<model, false, true>(pass, at, CR, CR, CR);
+		const unsigned char b = *at.p;
+		if (b == (model == SHIFT_JIS_MODEL ? FULL_WIDTH_SPACE_TRAIL : IDEOGRAPHIC_SPACE[0])) {
+			at = take_half_width_run<model>(pass, at);
 			continue;
 		}
-		at = take_control_byte(pass, at);
+		at = take_control_byte<model>(pass, at);
 		if (at.o == nullptr)
 			return at.p;
 	}
 }
 
+template <CharacterModel model>
 const unsigned char *to_full_width_spaces(PageScan *scan, const unsigned char *p, const unsigned char *end)
 {
+	constexpr std::size_t W = FULL_WIDTH_BYTES<model>;
 	const Pass pass = start_pass(scan, p, end);
 	PassAt at = {p, room_for(pass.out, 0)};
 	if (scan->pending_space) {
 		scan->pending_space = false;
-		at = continue_run(pass, at);
+		at = continue_run<model>(pass, at);
 		if (at.o == nullptr)
 			return at.p;
 	}
 	for (;;) {
 		// The bytes a step looks at: spaces, and every byte below them,
 		// CR, LF and NUL among them.
-		at = next_byte_to_look_at(pass, at, SPACE, SPACE, SPACE);
+		at = next_byte_to_look_at<model>(pass, at, SPACE, SPACE, SPACE);
 		unsigned char b = *at.p;
 		if (b == SPACE) {
-			if (ends_in_open_lead(pass.first, at.p)) {
+			if (inside_character<model>(pass.first, at.p)) {
 				at.p++;	// the second byte of a character
 				at.o++;
 				continue;
@@ -272,19 +344,20 @@ const unsigned char *to_full_width_spaces(PageScan *scan, const unsigned char *p
 			// Spaces from here on, as many as the step holds: a full-width
 			// space for each pair, and an odd one waits.
 			std::size_t n = low_ones(equal32(at.p, SPACE));
-			std::memcpy(at.o, FULL_WIDTH_SPACES, STEP);
+			std::memcpy(at.o, full_width_spaces<model>(), W == 2 ? STEP : sizeof IDEOGRAPHIC_SPACES);
 			at.p += n;
-			at.o += n & ~std::size_t{1};
+			at.o += W * (n / 2);
 			if (n % 2 == 1)
-				at = continue_run(pass, at);
+				at = continue_run<model>(pass, at);
 		} else {
-			at = take_control_byte(pass, at);
+			at = take_control_byte<model>(pass, at);
 		}
 		if (at.o == nullptr)
 			return at.p;
 	}
 }
 
+template <CharacterModel model>
 const unsigned char *to_escaped_text(PageScan *scan, const unsigned char *p, const unsigned char *end)
 {
 	const Pass pass = start_pass(scan, p, end);
@@ -292,7 +365,7 @@ const unsigned char *to_escaped_text(PageScan *scan, const unsigned char *p, con
 	for (;;) {
 		// The bytes a step looks at: CR and every byte below it, <, > and
 		// &.
-		at = next_byte_to_look_at<true>(pass, at, CR, '<', '>');
+		at = next_byte_to_look_at<model, true>(pass, at, CR, '<', '>');
 		unsigned char b = *at.p;
 		if (b == '<' || b == '>' || b == '&') {
 			const unsigned char *entity = b == '<' ? LESS_THAN : b == '>' ? GREATER_THAN : AMPERSAND;
@@ -300,9 +373,19 @@ const unsigned char *to_escaped_text(PageScan *scan, const unsigned char *p, con
 			at.p++;
 			at.o += b == '&' ? 5 : 4;
 		} else {
-			at = take_control_byte(pass, at);
+			at = take_control_byte<model>(pass, at);
 		}
 		if (at.o == nullptr)
 			return at.p;
 	}
 }
+
+#define EXACT_PASSES_FOR(model)                                                                                  \
+	template const unsigned char *to_half_width_spaces<model>(PageScan *, const unsigned char *,             \
+								  const unsigned char *);                        \
+	template const unsigned char *to_full_width_spaces<model>(PageScan *, const unsigned char *,             \
+								  const unsigned char *);                        \
+	template const unsigned char *to_escaped_text<model>(PageScan *, const unsigned char *, const unsigned char *);
+EXACT_PASSES_FOR(SHIFT_JIS_MODEL)
+EXACT_PASSES_FOR(UTF8_MODEL)
+#undef EXACT_PASSES_FOR

@@ -6,7 +6,7 @@
 
 PageRequest choose_page_mode(int argc, char *argv[], PageMode *mode, PageFlags *flags, const char **refusal)
 {
-	*flags = {false, false};
+	*flags = {false, false, FROM_UNSAID};
 	bool half_width = false;
 	bool full_width = false;
 	bool web = false;
@@ -16,6 +16,8 @@ PageRequest choose_page_mode(int argc, char *argv[], PageMode *mode, PageFlags *
 			return SHOW_PAGE_HELP;
 		if (std::strcmp(arg, "--version") == 0)
 			return SHOW_PAGE_VERSION;
+		if (std::strncmp(arg, "--from=", 7) == 0 && read_encoding_name(arg + 7, &flags->from))
+			continue;
 		if (arg[0] != '-') {
 			*refusal = " PAGECAST -? [CR] \n";
 			return REFUSE_PAGE_ARGUMENTS;

@@ -11,11 +11,21 @@ enum PageMode {
 	WebPage,	// -w: the page for today's browsers, its data escaped
 };
 
-// The options of today's pages, whatever the mode.
+#include "common/input_encoding.h"
+
+// The options of the program's own, whatever the mode.
 struct PageFlags {
 	bool web;	// -w was given, even where -H or -Z makes the output text
 	bool utf8;	// -u: the output in UTF-8
+	InputFrom from;	// --from=NAME: the input's encoding
 };
+
+// Whether an option asks the input's first bytes for its encoding: -w or
+// -u; -H and -Z alone read Shift-JIS as always.
+inline bool looks_at_encoding(const PageFlags *flags)
+{
+	return flags->web || flags->utf8;
+}
 
 enum PageRequest {
 	CONVERT_PAGE,
@@ -25,7 +35,7 @@ enum PageRequest {
 };
 
 // Examines every argument, each by its first two characters but for the
-// two words --help and --version; the first that asks for something other
+// words --help, --version and --from=NAME; the first that asks for something other
 // than converting, or is refused, decides. Otherwise *mode is chosen: -H
 // wins over -Z, and either writes text, which -w leaves as it is; *flags
 // says which of -w and -u were given.

@@ -6,47 +6,57 @@
 
 namespace {
 
-template <CpuForm form, PageMode mode, bool in_place> void convert_blocks(PageScan *scan, TextReader *in)
+template <CpuForm form, CharacterModel model, PageMode mode, bool in_place>
+void convert_blocks(PageScan *scan, TextReader *in)
 {
 	while (!scan->out->failed && refill_text_reader(in))
-		scan_page_block<form, mode, in_place>(scan, in->block, in->block + in->end);
+		scan_page_block<form, model, mode, in_place>(scan, in->block, in->block + in->end);
 }
 
-template <CpuForm form> void convert_in_form(PageScan *scan, TextReader *in)
+template <CpuForm form, CharacterModel model> void convert_in_model(PageScan *scan, TextReader *in)
 {
-	// -H and -Z keep a line's bytes where they lie, so in UTF-8 such lines
-	// are converted in the reader's block.
-	const bool in_place = scan->out->utf8 != nullptr;
+	// -H and -Z keep a line's bytes where they lie, so where the writer
+	// converts them to UTF-8 such lines are converted in the reader's
+	// block.
+	const bool in_place = model == SHIFT_JIS_MODEL && scan->out->utf8 != nullptr;
 	switch (scan->mode) {
 	case HtmlPage:
-		return convert_blocks<form, HtmlPage, false>(scan, in);
+		return convert_blocks<form, model, HtmlPage, false>(scan, in);
 	case HalfWidthText:
-		return in_place ? convert_blocks<form, HalfWidthText, true>(scan, in)
-				: convert_blocks<form, HalfWidthText, false>(scan, in);
+		return in_place ? convert_blocks<form, model, HalfWidthText, true>(scan, in)
+				: convert_blocks<form, model, HalfWidthText, false>(scan, in);
 	case FullWidthText:
-		return in_place ? convert_blocks<form, FullWidthText, true>(scan, in)
-				: convert_blocks<form, FullWidthText, false>(scan, in);
+		return in_place ? convert_blocks<form, model, FullWidthText, true>(scan, in)
+				: convert_blocks<form, model, FullWidthText, false>(scan, in);
 	case WebPage:
 		break;
 	}
-	convert_blocks<form, WebPage, false>(scan, in);
+	convert_blocks<form, model, WebPage, false>(scan, in);
+}
+
+template <CpuForm form> void convert_in_form(PageScan *scan, TextReader *in, CharacterModel model)
+{
+	if (model == UTF8_MODEL)
+		convert_in_model<form, UTF8_MODEL>(scan, in);
+	else
+		convert_in_model<form, SHIFT_JIS_MODEL>(scan, in);
 }
 
 } // namespace
 
-void convert_lines(PageScan *scan, TextReader *in, CpuForm form)
+void convert_lines(PageScan *scan, TextReader *in, CpuForm form, CharacterModel model)
 {
 	switch (form) {
 #ifdef SJISCAST_HAVE_AVX2
 	case AVX2_FORM:
-		return convert_in_form<AVX2_FORM>(scan, in);
+		return convert_in_form<AVX2_FORM>(scan, in, model);
 #endif
 #ifdef SJISCAST_HAVE_SSE2
 	case SSE2_FORM:
-		return convert_in_form<SSE2_FORM>(scan, in);
+		return convert_in_form<SSE2_FORM>(scan, in, model);
 #endif
 	default:
 		break;
 	}
-	convert_in_form<PORTABLE_FORM>(scan, in);
+	convert_in_form<PORTABLE_FORM>(scan, in, model);
 }

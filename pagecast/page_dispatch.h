@@ -8,13 +8,15 @@
 #ifndef PAGECAST_PAGE_DISPATCH_H
 #define PAGECAST_PAGE_DISPATCH_H
 
+#include "common/character_model.h"
 #include "common/cpu_form.h"
 #include "common/text_stream.h"
 #include "pagecast/page_scan_state.h"
 
 // Converts the lines of the whole input, block by block, with the scan
-// made for the run's form and the scan's mode, and for whether the writer
-// converts to UTF-8; stops early where a write fails.
-void convert_lines(PageScan *scan, TextReader *in, CpuForm form);
+// made for the run's form, the input's model of characters, the scan's
+// mode, and whether the writer converts to UTF-8; stops early where a
+// write fails.
+void convert_lines(PageScan *scan, TextReader *in, CpuForm form, CharacterModel model);
 
 #endif

@@ -27,29 +27,33 @@ void end_line(PageScan *scan);
 const unsigned char *take_second_byte(PageScan *scan, const unsigned char *p, const unsigned char *end);
 
 // The exact pass of the mode, from a character's start in a line.
-template <PageMode mode>
+template <CharacterModel model, PageMode mode>
 inline const unsigned char *take_exactly(PageScan *scan, const unsigned char *p, const unsigned char *end)
 {
 	if (mode == HalfWidthText)
-		return to_half_width_spaces(scan, p, end);
+		return to_half_width_spaces<model>(scan, p, end);
 	if (mode == WebPage)
-		return to_escaped_text(scan, p, end);
-	return to_full_width_spaces(scan, p, end);
+		return to_escaped_text<model>(scan, p, end);
+	return to_full_width_spaces<model>(scan, p, end);
 }
 
 // Converts the bytes [p, end) of a reader's block, in order; with
-// `in_place` (-H and -Z in UTF-8) it may write into the block. Made for
-// the run's form, mode and way of writing, chosen once (page_dispatch.h).
-template <CpuForm form, PageMode mode, bool in_place>
+// `in_place` (-H and -Z with -u) it may write into the block. Made for the
+// run's form, the input's model of characters, the mode and the way of
+// writing, chosen once (page_dispatch.h). The line loop, whose steps keep
+// every byte in its place, takes Shift-JIS.
+template <CpuForm form, CharacterModel model, PageMode mode, bool in_place>
 void scan_page_block(PageScan *scan, unsigned char *p, unsigned char *end)
 {
 	while (p < end) {
 		if (!scan->in_line) {
 			// A line's start: the line loop takes what lines it can, and
 			// the line it leaves is begun here.
-			p = take_whole_lines<form, mode, in_place>(scan, p, end);
-			if (p == end)
-				return;
+			if (model == SHIFT_JIS_MODEL) {
+				p = take_whole_lines<form, mode, in_place>(scan, p, end);
+				if (p == end)
+					return;
+			}
 			if (*p == CR) {	// dropped, so it begins no line
 				p++;
 				continue;
@@ -66,7 +70,7 @@ void scan_page_block(PageScan *scan, unsigned char *p, unsigned char *end)
 		} else if (scan->pending_lead != 0) {
 			q = take_second_byte(scan, p, end);
 		} else {
-			q = take_exactly<mode>(scan, p, end);
+			q = take_exactly<model, mode>(scan, p, end);
 		}
 		p += q - p;
 	}

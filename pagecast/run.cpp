@@ -35,9 +35,6 @@ void write_page_closing(TextWriter *out, PageMode mode)
 }
 
 const char WRITE_ERROR[] = "PAGECAST: write error \n";
-const char UTF8_INPUT[] =
-    "PAGECAST: the input is UTF-8 (it begins with a byte-order mark); convert it with iconv -f UTF-8 -t CP932\n";
-
 const char HELP[] =
     "usage: pagecast [-w] [-u] [-H|-Z] < in-file > out-file\n"
     "Turns Shift-JIS text into an HTML page that keeps its line breaks and its\n"
@@ -61,7 +58,7 @@ int run_pagecast(int argc, char *argv[], const RunStreams *streams)
 	static PageScan scan;
 
 	PageMode mode = HtmlPage;
-	PageFlags flags = {false, false};
+	PageFlags flags = {false, false, FROM_UNSAID};
 	const char *refusal = nullptr;
 	switch (choose_page_mode(argc, argv, &mode, &flags, &refusal)) {
 	case REFUSE_PAGE_ARGUMENTS:
@@ -75,26 +72,20 @@ int run_pagecast(int argc, char *argv[], const RunStreams *streams)
 		break;
 	}
 
-	// With the options of today's pages a UTF-8 file fed in by mistake is
-	// refused before anything is written; without them it is data, as it
-	// always was.
-	const bool refuse_utf8 = flags.web || flags.utf8;
+	const CpuForm form = widest_cpu_form();
 	open_text_reader(&in, streams->in_fd);
 	in.read_size = streams->read_size;
-	if (refuse_utf8 && begins_with_utf8_mark(&in)) {
-		write_message(streams->err_fd, UTF8_INPUT);
-		return 1;
-	}
-	const CpuForm form = widest_cpu_form();
+	const bool utf8_input = input_is_utf8(&in, flags.from, looks_at_encoding(&flags), form);
 	open_text_writer(&out, streams->out_fd);
 	out.capacity = streams->write_capacity;
-	if (flags.utf8)
+	if (flags.utf8 && !utf8_input)
 		use_utf8_output(&out, utf8_conversion_of(form));	// the converter of the run's form
-	write_page_opening(&out, mode, flags.utf8);
+	write_page_opening(&out, mode, flags.utf8 || utf8_input);
 	start_page_scan(&scan, mode, &out);
-	convert_lines(&scan, &in, form);
+	convert_lines(&scan, &in, form, utf8_input ? UTF8_MODEL : SHIFT_JIS_MODEL);
 	finish_page_scan(&scan);
 	if (!in.failed)
 		write_page_closing(&out, mode);
+	write_replaced_note(streams->err_fd, "PAGECAST", &in);
 	return finish_run(&in, &out, streams, "PAGECAST: read error \n", WRITE_ERROR);
 }

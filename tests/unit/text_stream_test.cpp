@@ -59,7 +59,7 @@ std::string read_keeping(const std::string &bytes, std::size_t read_size, bool l
 	open_text_reader(&in, fd);
 	in.read_size = read_size;
 	if (look_ahead)
-		begins_with_utf8_mark(&in);
+		read_ahead(&in, 3);
 	std::string got, kept;
 	while (refill_text_reader(&in)) {
 		EXPECT_LE(in.end, TEXT_BLOCK_SIZE);
