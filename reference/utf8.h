@@ -61,4 +61,22 @@ inline std::string reference_utf8(const std::string &sjis)
 	return out;
 }
 
+// Whether Shift-JIS text is one that CP932 holds, so that its UTF-8 form
+// is the same text: every lead byte begins a pair that the table maps.
+inline bool holds_as_cp932(const std::string &sjis)
+{
+	for (std::size_t i = 0; i < sjis.size(); i++) {
+		unsigned char b = static_cast<unsigned char>(sjis[i]);
+		if (!is_sjis_lead_byte(b))
+			continue;
+		if (i + 1 == sjis.size())
+			return false;
+		unsigned char t = static_cast<unsigned char>(sjis[++i]);
+		bool in_range = (t >= 0x40 && t <= 0x7E) || (t >= 0x80 && t <= 0xFC);
+		if (!in_range || SJIS_PAIR_CODE_POINTS[(b - (b < 0xA0 ? 0x81u : 0xC1u)) * 188 + t - (t < 0x7F ? 0x40u : 0x41u)] == 0)
+			return false;
+	}
+	return true;
+}
+
 #endif

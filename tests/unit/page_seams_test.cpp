@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <utility>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "fuzz/fuzz_support.h"
@@ -25,15 +26,35 @@ std::string written(const std::string &option, const std::string &out)
 	return option == "-w" ? after_pre(out) : out;
 }
 
+// The run on the Shift-JIS input, with -u where `utf8`; with `utf8_input`
+// on its UTF-8 form, whose page must be the one the Shift-JIS input makes
+// with -u.
 RunResult run_mode(const std::string &option, const std::string &input, std::size_t read_size,
-		   std::size_t capacity, bool utf8 = false)
+		   std::size_t capacity, bool utf8 = false, bool utf8_input = false)
 {
 	std::vector<std::string> args = {"pagecast"};
 	if (!option.empty())
 		args.push_back(option);
-	if (utf8)
+	if (utf8_input)
+		args.push_back("--from=utf-8");
+	else if (utf8)
 		args.push_back("-u");
-	return run_on_streams(run_pagecast, args, input, read_size, capacity);
+	return run_on_streams(run_pagecast, args, utf8_input ? reference_utf8(input) : input, read_size, capacity);
+}
+
+// The lines of a text that CP932 holds, for its UTF-8 form.
+std::string lines_held(const std::string &text)
+{
+	std::string held;
+	for (std::size_t at = 0; at < text.size();) {
+		std::size_t lf = text.find('\n', at);
+		std::size_t end = lf == std::string::npos ? text.size() : lf + 1;
+		std::string line = text.substr(at, end - at);
+		if (holds_as_cp932(line))
+			held += line;
+		at = end;
+	}
+	return held;
 }
 
 // What the models make of the input, in UTF-8 where asked.
@@ -86,6 +107,27 @@ TEST(PageSeams, EveryTailAtEveryOffsetOfTheBlockEdge)
 	EXPECT_EQ(wrong, std::vector<std::string>{});
 }
 
+// The same in UTF-8, where a character of three bytes (a kana, the
+// ideographic space of two space units) meets the block's edge at each
+// of its bytes, and the reader hands it out whole.
+TEST(PageSeams, EveryTailAtEveryOffsetOfTheBlockEdgeInUtfEight)
+{
+	const std::string characters[] = {"\x81\x40", "\x82\xA0 ", " \x81\x40\x81\x40 ", "\x82\xA0\x81\x40<"};
+	std::vector<std::string> wrong;
+	for (const std::string option : {"", "-H", "-Z", "-w"}) {
+		for (const std::string &tail : characters) {
+			for (std::size_t shift = 0; shift < 64; shift++) {
+				std::string input = seam_input(tail, shift);
+				RunResult r = run_mode(option, input, TEXT_BLOCK_SIZE, TEXT_BLOCK_SIZE, true, true);
+				if (r.status != 0 || !r.err.empty() || written(option, r.out) != model_page(option, input, true))
+					wrong.push_back("mode '" + option + "' character " + std::to_string(&tail - characters) +
+							" shift " + std::to_string(shift));
+			}
+		}
+	}
+	EXPECT_EQ(wrong, std::vector<std::string>{});
+}
+
 // With -u the writer converts each block as it flushes it: every character
 // that can meet the end of a block (a pair, a full-width space, a lead
 // byte before a line feed, a pair that is none with its ASCII second byte
@@ -105,15 +147,18 @@ TEST(PageSeams, EveryCharacterAtEveryOffsetOfTheFlushInUtfEight)
 		for (const std::string &c : characters) {
 			for (std::size_t shift = 0; shift < 64; shift++) {
 				std::string input = seam_input(c, shift);
-				std::vector<std::string> args = {"pagecast", "-u"};
-				if (!option.empty())
-					args.push_back(option);
 				std::size_t capacity = TEXT_BLOCK_SIZE > 64 ? TEXT_BLOCK_SIZE - shift : TEXT_BLOCK_SIZE;
-				RunResult r = run_on_streams(run_pagecast, args, input, TEXT_BLOCK_SIZE, capacity);
-				if (r.status != 0 || !r.err.empty() ||
-				    written(option, r.out) != reference_utf8(reference_text_page(option, input)))
-					wrong.push_back("mode '" + option + "' character " + std::to_string(&c - characters) +
-							" shift " + std::to_string(shift));
+				// The same text in UTF-8, where CP932 holds it, goes out as
+				// it came, the output block's edge at each of its bytes.
+				for (bool utf8_input : {false, true}) {
+					if (utf8_input && !holds_as_cp932(input))
+						continue;
+					RunResult r = run_mode(option, input, TEXT_BLOCK_SIZE, capacity, true, utf8_input);
+					if (r.status != 0 || !r.err.empty() ||
+					    written(option, r.out) != reference_utf8(reference_text_page(option, input)))
+						wrong.push_back("mode '" + option + "' character " + std::to_string(&c - characters) +
+								" shift " + std::to_string(shift) + (utf8_input ? " from UTF-8" : ""));
+				}
 			}
 		}
 	}
@@ -147,16 +192,22 @@ TEST(PageSeams, EveryLineAtEveryOffsetOfEveryBlock)
 			input += std::string(shift, 's') + line + "\r\n";
 		// -H and -Z in UTF-8 convert such lines where they lie in the
 		// reader's block, and hand them on from there.
-		for (const auto &[option, utf8] : std::vector<std::pair<std::string, bool>>{
-			 {"", false}, {"-H", false}, {"-Z", false}, {"-w", false}, {"-H", true}, {"-Z", true}}) {
+		// And the lines that CP932 holds in UTF-8.
+		for (const auto &[option, utf8, utf8_input] : std::vector<std::tuple<std::string, bool, bool>>{
+			 {"", false, false}, {"-H", false, false}, {"-Z", false, false}, {"-w", false, false},
+			 {"-H", true, false}, {"-Z", true, false}, {"", true, true}, {"-H", true, true},
+			 {"-Z", true, true}, {"-w", true, true}}) {
+			if (utf8_input && !holds_as_cp932(input))
+				continue;
 			std::string expected = model_page(option, input, utf8);
 			for (std::size_t read_size : sizes) {
 				for (std::size_t capacity : sizes) {
 					if (read_size > TEXT_BLOCK_SIZE || capacity > TEXT_BLOCK_SIZE)
 						continue;
-					RunResult r = run_mode(option, input, read_size, capacity, utf8);
+					RunResult r = run_mode(option, input, read_size, capacity, utf8, utf8_input);
 					if (r.status != 0 || !r.err.empty() || written(option, r.out) != expected)
-						wrong.push_back("mode '" + option + (utf8 ? " -u" : "") + "' line " +
+						wrong.push_back("mode '" + option + (utf8 ? " -u" : "") +
+								(utf8_input ? " from UTF-8" : "") + "' line " +
 								std::to_string(&line - lines) + " reads " +
 								std::to_string(read_size) + " block " + std::to_string(capacity));
 				}
@@ -198,6 +249,13 @@ TEST(PageSeams, LinesTakenAndLeftAtEveryOffsetOfTheRealBlocks)
 			RunResult r = run_mode(option, input, TEXT_BLOCK_SIZE, TEXT_BLOCK_SIZE - shift % 64, utf8);
 			if (r.status != 0 || !r.err.empty() || written(option, r.out) != model_page(option, input, utf8))
 				wrong.push_back("mode '" + option + (utf8 ? " -u" : "") + "' shift " + std::to_string(shift));
+		}
+		// The lines of the mix that CP932 holds, in UTF-8.
+		const std::string held = lines_held(input);
+		for (const std::string option : {"", "-H", "-Z", "-w"}) {
+			RunResult r = run_mode(option, held, TEXT_BLOCK_SIZE, TEXT_BLOCK_SIZE - shift % 64, true, true);
+			if (r.status != 0 || !r.err.empty() || written(option, r.out) != model_page(option, held, true))
+				wrong.push_back("mode '" + option + " from UTF-8' shift " + std::to_string(shift));
 		}
 	}
 	EXPECT_EQ(wrong, std::vector<std::string>{});

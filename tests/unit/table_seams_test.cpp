@@ -25,16 +25,21 @@ namespace {
 struct Dialect {
 	std::vector<std::string> options;
 	ReferenceOptions model;
-	bool utf8;	// -u: the model's page in UTF-8
+	bool utf8;		// -u: the model's page in UTF-8
+	bool utf8_input;	// the input in UTF-8, and so the page
 };
 
+// With the input in UTF-8 the page must be the one that the Shift-JIS
+// input makes with -u: the models' page, in UTF-8.
 const Dialect DIALECTS[] = {
-    {{}, {false, false, false}, false},
-    {{"-q"}, {true, false, false}, false},
-    {{"-w"}, {false, false, true}, false},
-    {{"-q", "-t", "-w"}, {true, true, true}, false},
-    {{"-u"}, {false, false, false}, true},
-    {{"-q", "-t", "-w", "-u"}, {true, true, true}, true},
+    {{}, {false, false, false}, false, false},
+    {{"-q"}, {true, false, false}, false, false},
+    {{"-w"}, {false, false, true}, false, false},
+    {{"-q", "-t", "-w"}, {true, true, true}, false, false},
+    {{"-u"}, {false, false, false}, true, false},
+    {{"-q", "-t", "-w", "-u"}, {true, true, true}, true, false},
+    {{"--from=utf-8"}, {false, false, false}, true, true},
+    {{"-q", "-t", "-w"}, {true, true, true}, true, true},
 };
 
 std::string dialect_name(const Dialect &d)
@@ -73,7 +78,7 @@ bool run_matches(const Dialect &d, const char *path, std::vector<ReferenceColumn
 	std::vector<std::string> args = {"gridcast"};
 	args.insert(args.end(), d.options.begin(), d.options.end());
 	args.push_back(path);
-	RunResult r = run_on_streams(run_gridcast, args, input, read_size, capacity);
+	RunResult r = run_on_streams(run_gridcast, args, d.utf8_input ? reference_utf8(input) : input, read_size, capacity);
 	std::string body = reference_table_body(columns, input, d.model);
 	return r.status == 0 && r.err.empty() && after_table_opening(r.out, d.model) == (d.utf8 ? reference_utf8(body) : body);
 }
@@ -115,15 +120,21 @@ TEST(TableSeams, MixedLinesAtEveryOffsetOfEveryBlock)
 	std::vector<std::string> wrong;
 	for (const Table &table : tables) {
 		ParameterFile parameters(table.parameters);
-		std::string input;
-		for (std::size_t shift = 0; input.size() < 3 * TEXT_BLOCK_SIZE / 2 || shift < 64; shift++)
-			input += std::string(shift % 64, 's') + "," + lines[shift % LINES] + "\r\n";
+		// In UTF-8, the lines that CP932 holds.
+		std::string input, held;
+		for (std::size_t shift = 0; input.size() < 3 * TEXT_BLOCK_SIZE / 2 || shift < 64; shift++) {
+			std::string line = std::string(shift % 64, 's') + "," + lines[shift % LINES] + "\r\n";
+			input += line;
+			if (holds_as_cp932(line))
+				held += line;
+		}
 		for (const Dialect &d : DIALECTS) {
 			for (std::size_t read_size : sizes) {
 				for (std::size_t capacity : sizes) {
 					if (read_size > TEXT_BLOCK_SIZE || capacity > TEXT_BLOCK_SIZE)
 						continue;
-					if (!run_matches(d, parameters.path, table.columns, input, read_size, capacity))
+					if (!run_matches(d, parameters.path, table.columns, d.utf8_input ? held : input,
+							 read_size, capacity))
 						wrong.push_back(std::string(table.parameters) + " " + dialect_name(d) +
 								"reads " + std::to_string(read_size) + " block " +
 								std::to_string(capacity));
