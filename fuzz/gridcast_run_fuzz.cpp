@@ -71,7 +71,8 @@ void check_measure(const std::string &input, ReferenceOptions options, RunStream
 	set_contents(streams.in_fd, input);
 	set_contents(streams.out_fd, "");
 	set_contents(streams.err_fd, "");
-	std::vector<std::string> args = {"gridcast"};
+	// The input is read as Shift-JIS, whatever its first bytes look like.
+	std::vector<std::string> args = {"gridcast", "--from=shift_jis"};
 	if (options.spreadsheet)
 		args.push_back("-q");
 	if (options.heading)
@@ -178,7 +179,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 	set_contents(in_fd, input);
 	set_contents(out_fd, "");
 	set_contents(err_fd, "");
-	std::vector<std::string> args = {"gridcast"};
+	// The input is read as Shift-JIS, whatever its first bytes look like.
+	std::vector<std::string> args = {"gridcast", "--from=shift_jis"};
 	if (options.spreadsheet)
 		args.push_back("-q");
 	if (options.heading)
@@ -190,12 +192,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 	args.push_back(parameter_path);
 	RunStreams streams = {in_fd, out_fd, err_fd, read_size, write_capacity, false};
 	int status = run_with(run_gridcast, args, &streams);
-	bool any_option = options.spreadsheet || options.heading || options.web || utf8;
-	if (any_option && input.rfind("\xEF\xBB\xBF", 0) == 0) {
-		// UTF-8 fed in by mistake: refused before any output.
-		FUZZ_CHECK(status == 1 && contents(out_fd).empty() && !contents(err_fd).empty());
-		return 0;
-	}
 	FUZZ_CHECK(status == 0);
 	FUZZ_CHECK(contents(err_fd).empty());
 
@@ -209,6 +205,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 			   out.find(utf8 ? "<meta charset=\"utf-8\">" : "<meta charset=\"Shift_JIS\">") < 1024);
 	std::string body = reference_table_body(columns, input, options);
 	FUZZ_CHECK(after_table_opening(out, options) == (utf8 ? reference_utf8(body) : body));
+	if (holds_as_cp932(input)) {
+		// The same records in UTF-8: the page in UTF-8, as it came.
+		set_contents(in_fd, reference_utf8(input));
+		set_contents(out_fd, "");
+		args[1] = "--from=utf-8";
+		FUZZ_CHECK(run_with(run_gridcast, args, &streams) == 0 && contents(err_fd).empty());
+		FUZZ_CHECK(after_table_opening(contents(out_fd), options) == reference_utf8(body));
+		set_contents(in_fd, input);
+		args[1] = "--from=shift_jis";
+	}
 	if (measure)
 		check_measure(input, options, streams);
 	if (utf8)

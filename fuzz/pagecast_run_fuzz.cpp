@@ -3,7 +3,8 @@
 // block sizes the input chooses. The output must be exactly what the plain
 // character walks make of each whole line, so a line met at any block edge
 // converts as if it were read at once; valid Shift-JIS in gives valid
-// Shift-JIS out.
+// Shift-JIS out. Where CP932 holds the input, its UTF-8 form gives the
+// page in UTF-8 that the Shift-JIS gives with -u.
 //
 // Input: a byte choosing the options (none, -H, -Z, -w, -w -H, -Z -w, each also with -u), one the read size
 // and one the write capacity, a repeat count byte, then bytes that
@@ -40,7 +41,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 	set_contents(in_fd, input);
 	set_contents(out_fd, "");
 	set_contents(err_fd, "");
-	std::vector<std::string> args = {"pagecast"};
+	// The input is read as Shift-JIS, whatever its first bytes look like.
+	std::vector<std::string> args = {"pagecast", "--from=shift_jis"};
 	for (int i = 0; i < 2 && options[i] != nullptr; i++)
 		args.push_back(options[i]);
 	if (utf8)
@@ -49,12 +51,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 	int status = run_with(run_pagecast, args, &streams);
 
 	std::string out = contents(out_fd);
-	bool page_for_today = web || utf8 || (options[0] != nullptr && options[1] != nullptr);	// -w is among -w -H, -Z -w
-	if (page_for_today && input.rfind("\xEF\xBB\xBF", 0) == 0) {
-		// UTF-8 fed in by mistake: refused before any output.
-		FUZZ_CHECK(status == 1 && out.empty() && !contents(err_fd).empty());
-		return 0;
-	}
 	FUZZ_CHECK(status == 0);
 	FUZZ_CHECK(contents(err_fd).empty());
 	std::string option = web ? "-w" : half ? "-H" : text ? "-Z" : "";
@@ -66,6 +62,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 	}
 	std::string expected = reference_text_page(option, input);
 	FUZZ_CHECK((web ? after_pre(out) : out) == (utf8 ? reference_utf8(expected) : expected));
+	if (holds_as_cp932(input)) {
+		// The same text in UTF-8: the page in UTF-8, as it came.
+		set_contents(in_fd, reference_utf8(input));
+		set_contents(out_fd, "");
+		args[1] = "--from=utf-8";
+		FUZZ_CHECK(run_with(run_pagecast, args, &streams) == 0 && contents(err_fd).empty());
+		std::string out8 = contents(out_fd);
+		FUZZ_CHECK((web ? after_pre(out8) : out8) == reference_utf8(expected));
+	}
 	if (utf8)
 		return 0;	// the rest holds for Shift-JIS bytes
 	if (is_valid_sjis(text_stream_bytes(input)))

@@ -37,11 +37,14 @@ struct BlockMarks {
 
 // Marks the bytes of the block from `from` (a character's start) up to
 // and with the stop byte at `end`; the bytes in front of `from` count as
-// unmarked. The escapes are marked only when `escapes` asks for them. One
-// entry point for each form (common/cpu_form.h) that the build has; the
-// marks are the same in every form.
+// unmarked. The escapes are marked only when `escapes` asks for them, and
+// the lead bytes only where the block is Shift-JIS (`sjis`): in UTF-8 no
+// structural byte, ASCII all of them, is inside a character. One entry
+// point for each form (common/cpu_form.h) that the build has; the marks
+// are the same in every form.
 template <CpuForm form>
-void mark_block(const unsigned char *block, std::size_t from, std::size_t end, bool escapes, BlockMarks *marks);
+void mark_block(const unsigned char *block, std::size_t from, std::size_t end, bool escapes, bool sjis,
+		BlockMarks *marks);
 
 inline bool marked(const std::uint64_t *words, std::size_t at)
 {

@@ -6,8 +6,8 @@
 #ifdef SJISCAST_HAVE_AVX2
 template <>
 [[gnu::target("avx2"), gnu::flatten]] void mark_block<AVX2_FORM>(const unsigned char *block, std::size_t from,
-								 std::size_t end, bool escapes, BlockMarks *marks)
+								 std::size_t end, bool escapes, bool sjis, BlockMarks *marks)
 {
-	block_mark_steps::mark_block_in<AVX2_FORM>(block, from, end, escapes, marks);
+	block_mark_steps::mark_block_in<AVX2_FORM>(block, from, end, escapes, sjis, marks);
 }
 #endif

@@ -25,11 +25,12 @@ struct StepMasks {
 	std::uint64_t escapes;
 };
 
-template <CpuForm form, bool escapes> [[gnu::always_inline]] inline StepMasks step_masks(const unsigned char *p)
+template <CpuForm form, bool escapes, bool sjis>
+[[gnu::always_inline]] inline StepMasks step_masks(const unsigned char *p)
 {
 	StepMasks m;
 	m.found = find64<form>(p, CR, COMMA, QUOTE);
-	m.high = high64<form>(p);
+	m.high = sjis ? high64<form>(p) : 0;
 	m.leads = m.high != 0 ? lead_values64<form>(p) : 0;
 	m.escapes = escapes ? escapes64<form>(p) : 0;
 	return m;
@@ -61,7 +62,7 @@ template <bool with_escapes>
 
 // The whole pass; the escapes' words are written only where they are
 // marked.
-template <CpuForm form, bool escapes>
+template <CpuForm form, bool escapes, bool sjis>
 [[gnu::always_inline]] inline void mark_steps(const unsigned char *block, std::size_t from, std::size_t end,
 					      BlockMarks *marks)
 {
@@ -71,14 +72,14 @@ template <CpuForm form, bool escapes>
 	const std::uint64_t tail = (std::uint64_t{1} << (end & 63)) - 1;	// the last step's bytes in front of `end`
 	bool first_is_second = false;
 	std::uint64_t seconds =
-	    mark_step<escapes>(step_masks<form, escapes>(block + 64 * first), first == last ? head & tail : head,
+	    mark_step<escapes>(step_masks<form, escapes, sjis>(block + 64 * first), first == last ? head & tail : head,
 			       &marks->structural[first], &marks->begins[first], &marks->escapes[first], &first_is_second);
 	for (std::size_t i = first + 1; i < last; i++)
-		seconds |= mark_step<escapes>(step_masks<form, escapes>(block + 64 * i), ~std::uint64_t{0},
+		seconds |= mark_step<escapes>(step_masks<form, escapes, sjis>(block + 64 * i), ~std::uint64_t{0},
 					      &marks->structural[i], &marks->begins[i], &marks->escapes[i],
 					      &first_is_second);
 	if (last > first)
-		seconds |= mark_step<escapes>(step_masks<form, escapes>(block + 64 * last), tail, &marks->structural[last],
+		seconds |= mark_step<escapes>(step_masks<form, escapes, sjis>(block + 64 * last), tail, &marks->structural[last],
 					      &marks->begins[last], &marks->escapes[last], &first_is_second);
 	marks->structural[last] |= std::uint64_t{1} << (end & 63);	// the stop byte
 	marks->end = end;
@@ -87,12 +88,18 @@ template <CpuForm form, bool escapes>
 
 template <CpuForm form>
 [[gnu::always_inline]] inline void mark_block_in(const unsigned char *block, std::size_t from, std::size_t end,
-						 bool escapes, BlockMarks *marks)
+						 bool escapes, bool sjis, BlockMarks *marks)
 {
-	if (escapes)
-		mark_steps<form, true>(block, from, end, marks);
-	else
-		mark_steps<form, false>(block, from, end, marks);
+	if (sjis) {
+		if (escapes)
+			mark_steps<form, true, true>(block, from, end, marks);
+		else
+			mark_steps<form, false, true>(block, from, end, marks);
+	} else if (escapes) {
+		mark_steps<form, true, false>(block, from, end, marks);
+	} else {
+		mark_steps<form, false, false>(block, from, end, marks);
+	}
 }
 
 } // namespace block_mark_steps

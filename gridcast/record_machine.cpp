@@ -277,9 +277,12 @@ template const unsigned char *run_record_machine<SHIFT_JIS_MODEL>(RecordState *,
 template const unsigned char *run_record_machine<UTF8_MODEL>(RecordState *, RowOutput *, const unsigned char *,
 							      const unsigned char *);
 
-void finish_record_machine(RecordState *record, RowOutput *row)
+template <CharacterModel model> void finish_record_machine(RecordState *record, RowOutput *row)
 {
-	Machine<SHIFT_JIS_MODEL> machine = {record, row, row->layout};	// a record's end is the same in both models
+	Machine<model> machine = {record, row, row->layout};
 	if (record->fields.in_record)
 		end_record(&machine);
 }
+
+template void finish_record_machine<SHIFT_JIS_MODEL>(RecordState *, RowOutput *);
+template void finish_record_machine<UTF8_MODEL>(RecordState *, RowOutput *);

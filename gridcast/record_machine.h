@@ -42,6 +42,6 @@ const unsigned char *run_record_machine(RecordState *record, RowOutput *row, con
 
 // At the end of the input: the bytes after the last line feed form a last
 // record too.
-void finish_record_machine(RecordState *record, RowOutput *row);
+template <CharacterModel model> void finish_record_machine(RecordState *record, RowOutput *row);
 
 #endif

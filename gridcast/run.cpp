@@ -179,7 +179,6 @@ int run_gridcast(int argc, char *argv[], const RunStreams *streams)
 	write_page_opening(&out, &options, options.utf8 || utf8_input);
 	start_table_scan(&scan, &layout, &options, &out);
 	convert_records(&scan, &in, form, model);
-	finish_table_scan(&scan);
 	if (!in.failed)
 		write_page_closing(&out, &options);
 	write_replaced_note(err_fd, "GRIDCAST", &in);

@@ -8,7 +8,9 @@
 //     line feed inside; "" in them is one double quote);
 //   - numeric fields of up to STEP bytes behind an optional minus, with no
 //     other minus sign in them (with -q also quoted, with no "" inside).
-// Its row must fit the output block. With -w a row is built the same way,
+// In UTF-8 it holds no character of no columns, and numbers of several
+// bytes hold no minus sign. Its row must fit the output block (in UTF-8
+// at three bytes a column). With -w a row is built the same way,
 // and where its line holds a byte that the page escapes it goes out again
 // with its cells escaped. A line that is not simple is left to
 // the record machine, from its start, as if the loop had never seen it.
@@ -18,6 +20,7 @@
 
 #include <cstddef>
 
+#include "common/character_model.h"
 #include "gridcast/block_marks.h"
 #include "gridcast/table_row.h"
 
@@ -37,9 +40,9 @@ SimpleRowKind simple_row_kind(const RowLayout *layout);
 
 // Takes simple lines from `at`, a line's start in the marked block, writes
 // their rows and flips the row colour for each; returns the start of the
-// first line that is not simple, or the block's end. `kind` is the
-// layout's; `web` is -w.
-template <SimpleRowKind kind, bool web>
+// first line that is not simple, or the block's end. The characters are
+// of the model's, `kind` is the layout's, and `web` is -w.
+template <CharacterModel model, SimpleRowKind kind, bool web>
 std::size_t take_simple_lines(RowOutput *row, const BlockMarks *marks, const unsigned char *block, std::size_t at);
 
 #endif

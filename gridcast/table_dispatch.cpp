@@ -13,6 +13,8 @@ void convert_blocks(TableScan *scan, TextReader *in)
 									      !in->at_end);
 		keep_text_tail(in, static_cast<std::size_t>(left - in->block));
 	}
+	// The bytes after the last line feed form a last line too.
+	finish_record_machine<model>(&scan->record, &scan->row);
 }
 
 template <CpuForm form, CharacterModel model, bool web> void convert_with_markup(TableScan *scan, TextReader *in)

@@ -14,7 +14,8 @@
 
 // Converts the records of the whole input, block by block, with the scan
 // made for the run's form, the input's model of characters, its layout's
-// kind of row and its markup; stops early where a write fails.
+// kind of row and its markup, up to the last line; stops early where a
+// write fails.
 void convert_records(TableScan *scan, TextReader *in, CpuForm form, CharacterModel model);
 
 #endif

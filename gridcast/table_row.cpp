@@ -83,6 +83,7 @@ void build_row_layout(const ColumnTable *table, std::size_t block_capacity, RowM
 	layout->closing_offset = at;
 	layout->length = at + length_of(ROW_CLOSING);
 	layout->whole = layout->length <= block_capacity;
+	layout->whole_utf8 = 3 * layout->length <= block_capacity;
 	layout->in_place = layout->whole && markup != WEB_MARKUP && model == SHIFT_JIS_MODEL;
 	layout->narrow = cells > 0 && layout->cells[0].offset <= 2 * STEP;
 	layout->hidden = false;

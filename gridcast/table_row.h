@@ -79,6 +79,7 @@ struct RowLayout {
 	std::size_t closing_offset;		// where "</tr>" begins
 	std::size_t length;			// of the whole row, its CR LF included
 	bool whole;				// the row fits a block, and its templates are in rows[]
+	bool whole_utf8;			// and so in UTF-8 at three bytes a column
 	bool narrow;				// character cells only, each close enough to the next
 						// that STEP bytes behind its field reach it
 	bool hidden;				// -q: some cell is hidden

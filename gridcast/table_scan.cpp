@@ -7,8 +7,3 @@ void start_table_scan(TableScan *scan, const RowLayout *layout, const TableOptio
 	start_row_output(&scan->row, out, layout);
 	start_record_machine(&scan->record, options->heading);
 }
-
-void finish_table_scan(TableScan *scan)
-{
-	finish_record_machine(&scan->record, &scan->row);
-}

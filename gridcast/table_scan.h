@@ -26,9 +26,6 @@ struct TableScan {
 };
 
 void start_table_scan(TableScan *scan, const RowLayout *layout, const TableOptions *options, TextWriter *out);
-// At the end of the input: the bytes after the last line feed form a last
-// line too.
-void finish_table_scan(TableScan *scan);
 
 // Whether the line at p, which the fast loop did not take, is one that the
 // block's end cuts, short enough to be left for the next block.
@@ -55,16 +52,16 @@ const unsigned char *scan_table_block(TableScan *scan, const unsigned char *bloc
 	const unsigned char *p = block;
 	while (p < end && (scan->record.fields.in_record || scan->record.heading_next))
 		p = run_record_machine<model>(&scan->record, &scan->row, p, end);
-	bool fast = model == SHIFT_JIS_MODEL && layout->whole && p < end;
+	bool fast = (model == SHIFT_JIS_MODEL ? layout->whole : layout->whole_utf8) && p < end;
 	if (fast) {
 		mark_block<form>(block, static_cast<std::size_t>(p - block), static_cast<std::size_t>(end - block), web,
-				 &scan->marks);
+				 model == SHIFT_JIS_MODEL, &scan->marks);
 		fast = !scan->marks.second_structural;
 	}
 	while (p < end) {
 		if (fast) {
-			p = block + take_simple_lines<kind, web>(&scan->row, &scan->marks, block,
-								  static_cast<std::size_t>(p - block));
+			p = block + take_simple_lines<model, kind, web>(&scan->row, &scan->marks, block,
+									 static_cast<std::size_t>(p - block));
 			if (p == end || (more && is_cut_line(block, p, end)))
 				break;
 		}

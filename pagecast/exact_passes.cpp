@@ -34,7 +34,8 @@ const unsigned char ASCII_SPACES[STEP] = {
 // that needs a look. And a step always has room: it begins with the block
 // below its capacity, and writes at most three STEPs past that place (a
 // copy, a run's piece behind it, and a piece of full-width spaces behind
-// an odd unit), less than the writer's slack.
+// an odd unit; in UTF-8, whose ideographic spaces take three bytes for two
+// units, up to 32 + 48 + 48 bytes), within the writer's slack.
 //
 // A pass stops behind its line's end, at the block's end, or where the
 // byte-by-byte resumption has to take over: a CR between a lead byte and its second byte, or a
@@ -230,7 +231,7 @@ template <CharacterModel model> [[gnu::always_inline]] inline PassAt continue_ru
 		const unsigned char *p = at.p;
 		if (full_width_space_at<model>(p)) {
 			std::size_t n = full_width_run<model>(p);
-			std::memcpy(at.o, full_width_spaces<model>(), STEP);
+			std::memcpy(at.o, full_width_spaces<model>(), W == 2 ? STEP : sizeof IDEOGRAPHIC_SPACES);
 			at = room_for_step<model>(pass, {p + W * n, at.o + W * n});
 			continue;
 		}

@@ -26,7 +26,7 @@ std::vector<unsigned char> block_of(const std::string &bytes)
 // The forms the build has and the processor runs, each with its entry point.
 struct MarkForm {
 	const char *name;
-	void (*mark)(const unsigned char *, std::size_t, std::size_t, bool, BlockMarks *);
+	void (*mark)(const unsigned char *, std::size_t, std::size_t, bool, bool, BlockMarks *);
 };
 
 std::vector<MarkForm> forms()
@@ -52,7 +52,7 @@ void expect_marks(const std::string &bytes, std::size_t from = 0)
 	const std::size_t end = bytes.size();
 	for (const MarkForm &form : forms()) {
 		static BlockMarks marks;
-		form.mark(block.data(), from, end, true, &marks);
+		form.mark(block.data(), from, end, true, true, &marks);
 		bool second_structural = false;
 		bool second = false;	// the byte is the second byte of a character
 		for (std::size_t i = from; i <= end; i++) {

@@ -182,6 +182,8 @@ TEST(PageSeams, EveryLineAtEveryOffsetOfEveryBlock)
 	    std::string("\x82\0 \x81\x40", 5) + "\n\x81\t\x81\x40\t ",
 	    "<a href=\"x\">&amp; \x82<b>  &\x81\x40>",
 	    "\x81\x40" + std::string(80, 'x'),
+	    " \x81\x40\x81\x40\x81\x40\x81\x40\x81\x40\x81\x40\x81\x40\x81\x40\x81\x40\x81\x40\x81\x40\x81\x40"
+	    "\x81\x40\x81\x40\x81\x40\x81\x40\x81\x40\x81\x40\x81\x40\x81\x40z",
 	    " \x81\x40" + std::string(80, '\x82'),
 	};
 	std::vector<std::size_t> sizes = {1, 7, STEP + 1, 3 * STEP + 5, 4 * STEP + 1, 997, TEXT_BLOCK_SIZE};
