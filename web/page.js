@@ -91,21 +91,23 @@ function startWorker() {
 			const run = running;
 			running = null;
 			const text = new TextEncoder().encode('sjiscast page: ' + (event.message || 'the worker failed') + '\n');
-			run.resolve({status: -1, stdout: new Uint8Array(0), stderr: text, ms: 0});
+			run.resolve({status: -1, stdout: [], stderr: text});
 		}
 	};
 }
 
-// Runs a program on bytes; resolves to {status, stdout, stderr, ms}. A run
-// that another one replaces ends with its worker, and never resolves.
+// Runs a program on bytes; resolves to {status, stdout (its chunks),
+// stderr, ms}, ms the time from the request to the answer. A run that
+// another one replaces ends with its worker, and never resolves.
 function runProgram(program, args, input, files, onProgress) {
 	if (running) {
 		worker.terminate();
 		running = null;
 		startWorker();
 	}
+	const started = performance.now();
 	return new Promise((resolve) => {
-		running = {resolve, onProgress};
+		running = {resolve: (answer) => resolve(Object.assign(answer, {ms: performance.now() - started})), onProgress};
 		worker.postMessage({program, args, input, files});
 	});
 }
@@ -216,6 +218,16 @@ const state = {
 	preview: null,		// {blob} of a result too long to preview at once
 };
 
+function joined(chunks) {
+	const all = new Uint8Array(chunks.reduce((sum, chunk) => sum + chunk.length, 0));
+	let at = 0;
+	for (const chunk of chunks) {
+		all.set(chunk, at);
+		at += chunk.length;
+	}
+	return all;
+}
+
 function names(fileName) {
 	const base = fileName.replace(/\.[^.]*$/, '') || 'result';
 	// The program names the parameter file in its messages, so it gets
@@ -246,7 +258,7 @@ function showOptions() {
 	$('page-options').disabled = program === 'gridcast';
 }
 
-const megabytes = (n) => (n / 1048576).toFixed(1) + ' MB';
+const megabytes = (n) => n < 1048576 ? (n / 1024).toFixed(1) + ' KB' : (n / 1048576).toFixed(1) + ' MB';
 
 let ticker = null;
 function startTicker(what) {
@@ -274,7 +286,7 @@ function showProgress(read, size) {
 // and its status; resolves to its answer.
 async function runShown(program, args, files, what) {
 	const file = state.file;
-	$('command').textContent = program + ' ' + args.join(' ') + ' < ' + file.name;
+	$('command').textContent = [program].concat(args).join(' ') + ' < ' + file.name;
 	$('messages').textContent = '';
 	showProgress(0, file.bytes.length);
 	startTicker(what);
@@ -299,10 +311,11 @@ function statusLine(answer, what) {
 		'、' + Math.round(answer.ms) + ' ms';
 }
 
-function setDownload(link, key, bytes, type, fileName) {
+// Has the link save `parts` (Uint8Arrays, one after the other).
+function setDownload(link, key, parts, type, fileName) {
 	if (state[key])
 		URL.revokeObjectURL(state[key]);
-	state[key] = URL.createObjectURL(new Blob([bytes], {type}));
+	state[key] = URL.createObjectURL(new Blob(parts, {type}));
 	link.href = state[key];
 	link.download = fileName;
 }
@@ -317,8 +330,9 @@ async function measure() {
 		showState(statusLine(answer, 'gridcast --measure'), 'failed');
 		return false;
 	}
-	const parsed = fileLines(answer.stdout);
-	state.parameters = {bytes: answer.stdout, lines: parsed.lines, crlf: parsed.crlf};
+	const bytes = joined(answer.stdout);
+	const parsed = fileLines(bytes);
+	state.parameters = {bytes, lines: parsed.lines, crlf: parsed.crlf};
 	state.parameters.text = parsed.lines.map(([text]) => text).join('\n') + '\n';
 	$('parameter-text').value = state.parameters.text;
 	$('parameters').hidden = false;
@@ -334,7 +348,7 @@ async function convert() {
 		const encoded = encodeParameterText($('parameter-text').value, state.parameters);
 		state.parameterBytes = encoded.bytes;
 		files.push({name: name.parameterFile, bytes: encoded.bytes});
-		setDownload($('parameter-download'), 'parameterUrl', encoded.bytes, 'application/octet-stream',
+		setDownload($('parameter-download'), 'parameterUrl', [encoded.bytes], 'application/octet-stream',
 			name.base + '.prm');
 		if (encoded.missing.length)
 			$('messages').textContent = 'Shift-JIS にない文字を ? にしました (not in Shift-JIS, written as ?): ' +
@@ -355,10 +369,11 @@ function showResult(program, answer, name) {
 	const spaces = document.querySelector('input[name="spaces"]:checked').value;
 	const fileName = page ? name.base + '.html' : name.base + spaces + '.txt';
 	$('result').hidden = false;
+	const size = answer.stdout.reduce((sum, chunk) => sum + chunk.length, 0);
 	setDownload($('result-download'), 'resultUrl', answer.stdout, type, fileName);
 	const frame = $('preview');
 	frame.removeAttribute('src');
-	if (answer.stdout.length <= PREVIEW_LIMIT) {
+	if (size <= PREVIEW_LIMIT) {
 		$('preview-note').hidden = true;
 		$('show-preview').hidden = true;
 		frame.hidden = false;
@@ -366,15 +381,16 @@ function showResult(program, answer, name) {
 	} else {
 		frame.hidden = true;
 		$('preview-note').hidden = false;
-		$('preview-note').innerHTML = '結果は ' + megabytes(answer.stdout.length) +
+		$('preview-note').innerHTML = '結果は ' + megabytes(size) +
 			' あるので、プレビューはボタンで表示します。 <span lang="en">The result is ' +
-			megabytes(answer.stdout.length) + ': the preview shows on a click.</span>';
+			megabytes(size) + ': the preview shows on a click.</span>';
 		$('show-preview').hidden = false;
 	}
 }
 
 async function takeFile(file) {
 	$('file-name').textContent = file.name + '（' + megabytes(file.size) + '）';
+	showState('読み込んでいます <span lang="en">reading the file</span>', 'running');
 	const bytes = new Uint8Array(await file.arrayBuffer());
 	state.file = {name: file.name, bytes, program: chosenProgram(file.name)};
 	await convertFile();

@@ -11,7 +11,9 @@
 // First:      {wasm: the module's bytes}
 // A request:  {program, args, input (Uint8Array), files: [{name, bytes}]}
 // Answers:    {progress: bytes read} while it runs, then
-//             {done: true, status, stdout, stderr (Uint8Array), ms}
+//             {done: true, status, stdout (the chunks as written, each a
+//             Uint8Array of its own, handed over, not copied), stderr
+//             (Uint8Array), ms}
 'use strict';
 
 let compiled = null;	// the promise of the compiled module
@@ -97,10 +99,9 @@ async function run(request) {
 	for (const file of request.files)
 		FS.writeFile(file.name, file.bytes);
 	const status = instance.callMain([request.program].concat(request.args));
-	const stdout = joined(out);
 	const stderr = joined(err);
-	postMessage({done: true, status, stdout, stderr, ms: performance.now() - started},
-		[stdout.buffer, stderr.buffer]);
+	postMessage({done: true, status, stdout: out, stderr, ms: performance.now() - started},
+		out.map((chunk) => chunk.buffer).concat([stderr.buffer]));
 }
 
 onmessage = (event) => {
@@ -110,6 +111,6 @@ onmessage = (event) => {
 	}
 	run(event.data).catch((e) => {
 		const text = new TextEncoder().encode('sjiscast page: ' + e + '\n');
-		postMessage({done: true, status: -1, stdout: new Uint8Array(0), stderr: text, ms: 0});
+		postMessage({done: true, status: -1, stdout: [], stderr: text, ms: 0});
 	});
 };
