@@ -342,6 +342,8 @@ async function measure() {
 async function convert() {
 	const file = state.file;
 	const program = file.program;
+	if (program === 'gridcast' && !state.parameters)
+		return;	// measuring still, or it failed
 	const name = names(file.name);
 	const files = [];
 	if (program === 'gridcast') {
@@ -363,13 +365,18 @@ async function convert() {
 }
 
 function showResult(program, answer, name) {
+	const size = answer.stdout.reduce((sum, chunk) => sum + chunk.length, 0);
+	// A refusal writes nothing: its message is the whole answer.
+	if (answer.status !== 0 && size === 0) {
+		$('result').hidden = true;
+		return;
+	}
 	const page = makesPage(program);
 	const charset = writesUtf8(program) ? 'utf-8' : 'shift_jis';
 	const type = (page ? 'text/html' : 'text/plain') + ';charset=' + charset;
 	const spaces = document.querySelector('input[name="spaces"]:checked').value;
 	const fileName = page ? name.base + '.html' : name.base + spaces + '.txt';
 	$('result').hidden = false;
-	const size = answer.stdout.reduce((sum, chunk) => sum + chunk.length, 0);
 	setDownload($('result-download'), 'resultUrl', answer.stdout, type, fileName);
 	const frame = $('preview');
 	frame.removeAttribute('src');

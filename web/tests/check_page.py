@@ -259,8 +259,9 @@ def check_edited(page, work, path):
     page.click("convert")
     state = page.finished()
     _, _, err = native("gridcast", ["-q", "-t", "-w", "-u", "bad.prm"], data, write(cwd, "bad.prm", b"C5\r\nC0 nothing\r\n"))
-    check(state == "failed" and page.text("messages") == err.decode("cp932") and "status 1" in page.text("state"),
-          name + ", bad parameter file: the program's message %r and status 1" % err.decode("cp932"))
+    check(state == "failed" and page.text("messages") == err.decode("cp932") and "status 1" in page.text("state")
+          and page.js("return document.getElementById('result').hidden;"),
+          name + ", bad parameter file: the program's message %r and status 1, no result" % err.decode("cp932"))
 
 
 def write(folder, name, data):
