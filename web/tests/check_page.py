@@ -17,6 +17,8 @@ against the native programs.
   a click;
 - refusals: a bad parameter file and a UTF-8 CSV show the program's
   message and status, a zip file the page's word;
+- the same page from a web server on this machine (127.0.0.1) converts
+  the export as from file://;
 - no request leaves the page (the browser's performance log holds only
   file:, blob: and data: addresses, and its console no refusal by the
   page's Content-Security-Policy).
@@ -61,6 +63,7 @@ if CHROMIUM is None or DRIVER is None:
     skip("chromium and chromium-driver are not installed")
 
 FAILURES = []
+LOOPBACK = "http://127.0.0.1:"
 
 
 def check(ok, what):
@@ -182,14 +185,14 @@ def args_of(command):
     return words[0], words[1:]
 
 
-def check_conversion(page, work, path, how, program, args, spaces="", expect_status=0):
+def check_conversion(page, work, path, how, program, args, spaces="", expect_status=0, where=""):
     """One file through the page, its result against the native run."""
     name = os.path.basename(path)
     base = os.path.splitext(name)[0]
     getattr(page, how)(path)
     state = page.finished()
     shown_program, shown_args = args_of(page.text("command"))
-    what = "%s %s, %s" % (name, " ".join(args), "dropped" if how == "drop" else "chosen")
+    what = "%s %s, %s%s" % (name, " ".join(args), "dropped" if how == "drop" else "chosen", where)
     check(state == ("done" if expect_status == 0 else "failed"), what + ": the page says " + state)
     check((shown_program, shown_args) == (program, args), what + ": the page ran %s %s" % (shown_program, shown_args))
     with open(path, "rb") as f:
@@ -352,10 +355,34 @@ def check_refusals(page, work, examples):
           "a UTF-8 CSV: the program's message %r and status 1" % err.decode("cp932"))
 
 
+def check_from_server(page, work, export):
+    """The page as a web server hands it out, here on the loopback."""
+    import functools
+    import http.server
+    import threading
+
+    class Quiet(http.server.SimpleHTTPRequestHandler):
+        def log_message(self, *args):
+            pass
+
+    handler = functools.partial(Quiet, directory=os.path.dirname(os.path.abspath(PAGE)))
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    try:
+        page.driver.get("http://127.0.0.1:%d/%s" % (server.server_port, os.path.basename(PAGE)))
+        page.set_options("auto", {"grid-q": True, "grid-t": True, "grid-w": True, "grid-u": True})
+        check_conversion(page, work, export, "choose", "gridcast", ["-q", "-t", "-w", "-u", "export.prm"],
+                         where=" from a web server")
+    finally:
+        server.shutdown()
+        server.server_close()
+
+
 def check_no_requests(driver):
     """Every request of the page or its preview is of a file:, blob: or
-    data: address; and none of any document goes out on the network (the
-    browser's own pages, chrome://, load their parts as they will)."""
+    data: address, but for the page itself from the loopback server; and
+    none of any document goes out on the network (the browser's own pages,
+    chrome://, load their parts as they will)."""
     leaving = []
     pages = 0
     for entry in driver.get_log("performance"):
@@ -363,8 +390,11 @@ def check_no_requests(driver):
         if message.get("method") == "Network.requestWillBeSent":
             url = message["params"]["request"]["url"]
             document = message["params"].get("documentURL", "")
-            ours = document.startswith(("file:", "blob:", "data:", "about:"))
+            ours = document.startswith(("file:", "blob:", "data:", "about:", LOOPBACK))
             pages += url.startswith("file:") and url.endswith(".html")
+            page_itself = url.startswith(LOOPBACK) and url.endswith("/" + os.path.basename(PAGE))
+            if page_itself:
+                continue
             if url.startswith(("http:", "https:", "ws:", "wss:", "ftp:")) or \
                     (ours and not url.startswith(("file:", "blob:", "data:"))):
                 leaving.append(url)
@@ -408,6 +438,7 @@ def main():
         check_edited(page, work, export)
         check_refusals(page, work, EXAMPLES)
         check_large(page, work)
+        check_from_server(page, work, export)
 
         if SCREENSHOT:
             page.open()
