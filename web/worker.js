@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The page's worker: runs one program of the WebAssembly module on bytes.
-// It comes behind emscripten's glue, whose factory createSjiscast makes a
-// fresh instance of the module: the programs keep state in statics, so
-// every run gets an instance of its own.
+// emscripten's glue follows this in the same script; its factory,
+// createSjiscast, makes a fresh instance of the module, and every run
+// gets one of its own, since the programs keep state in statics.
 //
 // The glue holds the module as a data: URL, which it would fetch; the
 // page hands the worker those bytes instead, first of all, and the worker
