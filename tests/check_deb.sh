@@ -31,6 +31,11 @@ for file in bin/gridcast bin/pagecast share/man/man1/gridcast.1.gz share/man/man
 	share/doc/sjiscast/examples/notice.txt; do
 	[ -f "$scratch/root/usr/$file" ] || { echo "not in the package: usr/$file"; exit 1; }
 done
+# The browser page, where emscripten built it.
+if command -v emcc >/dev/null; then
+	[ -s "$scratch/root/usr/share/sjiscast/sjiscast.html" ] || { echo "not in the package: usr/share/sjiscast/sjiscast.html"; exit 1; }
+	echo "the page is in the package"
+fi
 depends=$(dpkg-deb -f "$deb" Depends)
 case $depends in
 libc6*) echo "Depends: $depends" ;;

@@ -23,7 +23,8 @@ echo "made $(basename "$zip")"
 
 top=sjiscast-$version-win64
 expected=$(printf "$top/%s\n" LICENSE.txt README.md examples/export.csv examples/export.prm examples/notice.txt \
-	examples/sales.csv examples/sales.prm gridcast.exe gridcast.html pagecast.exe pagecast.html)
+	examples/sales.csv examples/sales.prm gridcast.exe gridcast.html pagecast.exe pagecast.html \
+	$(command -v emcc >/dev/null && echo sjiscast.html) | sort)
 actual=$(unzip -Z1 "$zip" | grep -v '/$' | sort)
 if [ "$actual" != "$expected" ]; then
 	echo "the zip holds:"; echo "$actual"; echo "expected:"; echo "$expected"
