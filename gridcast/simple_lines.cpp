@@ -37,15 +37,6 @@ const unsigned char HASHES[STEP] = {
 		std::memcpy(to + k, from + k, STEP);
 }
 
-// The same where n is mostly a step or less: one copy, and the rest only
-// where there is more.
-[[gnu::always_inline]] inline void copy_mostly_a_step(unsigned char *to, const unsigned char *from, std::size_t n)
-{
-	std::memcpy(to, from, STEP);
-	if (__builtin_expect(n > STEP, 0))
-		copy_steps(to + STEP, from + STEP, n - STEP);
-}
-
 // The columns of the UTF-8 character of n bytes at p, from C2 on, or 0
 // where the loop leaves it to the machine: one of no columns, which goes
 // with the character in front of it, and U+200D, which joins the one

@@ -54,17 +54,12 @@ template <CpuForm form> void convert_in_form(TableScan *scan, TextReader *in, Ch
 
 void convert_records(TableScan *scan, TextReader *in, CpuForm form, CharacterModel model)
 {
-	switch (form) {
 #ifdef SJISCAST_HAVE_AVX2
-	case AVX2_FORM:
-		return convert_in_form<AVX2_FORM>(scan, in, model);
-#endif
-#ifdef SJISCAST_HAVE_SSE2
-	case SSE2_FORM:
-		return convert_in_form<SSE2_FORM>(scan, in, model);
-#endif
-	default:
-		break;
+	if (form == AVX2_FORM) {
+		convert_in_form<AVX2_FORM>(scan, in, model);
+		return;
 	}
-	convert_in_form<PORTABLE_FORM>(scan, in, model);
+#endif
+	(void)form;	// the base form is the only other one that the processor's choice gives
+	convert_in_form<BASE_FORM>(scan, in, model);
 }

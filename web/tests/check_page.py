@@ -15,8 +15,8 @@ against the native programs.
 - a 20 MB CSV converts while a timer of the page keeps running, with
   progress shown on the way, to the native result; its preview waits for
   a click;
-- refusals: a bad parameter file and a UTF-8 CSV show the program's
-  message and status, a zip file the page's word;
+- refusals: a bad parameter file shows the program's message and status,
+  a zip file the page's word; a UTF-8 CSV converts as it is;
 - the same page from a web server on this machine (127.0.0.1) converts
   the export as from file://;
 - no request leaves the page (the browser's performance log holds only
@@ -343,16 +343,12 @@ def check_refusals(page, work, examples):
     page.drop(zipped)
     check(page.finished() == "refused" and "(.csv)" in page.text("messages"),
           "a zip file: the page says what it takes, and runs nothing")
+    # A UTF-8 CSV, as Excel's "CSV UTF-8" saves it, is read as it is.
     utf8 = os.path.join(work, "utf8.csv")
     with open(os.path.join(examples, "export.csv"), "rb") as f:
         write(work, "utf8.csv", b"\xef\xbb\xbf" + f.read().decode("cp932").encode("utf-8"))
-    page.set_options("auto", {"grid-q": True, "grid-t": True})
-    page.choose(utf8)
-    state = page.finished()
-    with open(utf8, "rb") as f:
-        _, _, err = native("gridcast", ["-q", "-t", "--measure"], f.read(), work)
-    check(state == "failed" and page.text("messages") == err.decode("cp932") and "status 1" in page.text("state"),
-          "a UTF-8 CSV: the program's message %r and status 1" % err.decode("cp932"))
+    page.set_options("auto")
+    check_conversion(page, work, utf8, "choose", "gridcast", ["-q", "-t", "-w", "-u", "utf8.prm"])
 
 
 def check_from_server(page, work, export):
