@@ -28,7 +28,8 @@ inline bool past_last_cell(const Machine *m)
 }
 
 // Whether the current field's cell shows a number: a numeric column's,
-// but for the heading row, whose cells all show their fields' bytes.
+// but for the heading row, whose cells all show their fields' bytes, read
+// by the heading's quote rule.
 inline bool shows_number(const Machine *m)
 {
 	return current_place(m)->kind == NUMERIC_CELL && !m->state->heading;
@@ -139,7 +140,7 @@ inline RecordFields *fields_of(Machine *m)
 
 inline QuoteRule quote_rule_of(Machine *m)
 {
-	return current_place(m)->quotes;
+	return m->state->heading ? current_place(m)->heading_quotes : current_place(m)->quotes;
 }
 
 inline const unsigned char *take_in_bulk(Machine *, const unsigned char *p, const unsigned char *)
