@@ -35,6 +35,7 @@ struct FigureCheck {
 	bool plus;		// without -q: the field began with '+', which the cell counts as a place
 	FigureForm form;	// without -q: the form of the field's other characters so far
 	unsigned char lead;	// the lead byte of a double-byte character begun
+	bool marks_before_lead;	// only_marks in front of it
 };
 
 // A field with nothing taken yet; its lead is set where one comes.
@@ -96,22 +97,24 @@ inline void check_figure_byte(FigureCheck *check, const NumericField *before, un
 	}
 	check->plus |= b == '+' && check->form == FORM_EMPTY && !check->digits;
 	check->form = form_after(check->form, check->digits, b);
-	check->only_marks = check->form != FORM_OTHER;
+	check->only_marks &= check->form != FORM_OTHER;	// a double-byte character may have ended it
 }
 
 // The lead byte of a double-byte character: only -q has figures that hold
-// one.
+// one, and only where its second byte follows, which a line feed inside
+// quotes may not.
 inline void check_figure_lead(FigureCheck *check, unsigned char lead, bool spreadsheet)
 {
 	check->lead = lead;
-	check->only_marks &= spreadsheet;
+	check->marks_before_lead = check->only_marks && spreadsheet;
+	check->only_marks = false;
 }
 
 // The second byte of a double-byte character, whose lead byte is in
 // check->lead.
 inline void check_figure_second_byte(FigureCheck *check, unsigned char b)
 {
-	check->only_marks &= is_figure_mark(check->lead, b);
+	check->only_marks = check->marks_before_lead && is_figure_mark(check->lead, b);
 }
 
 // Whether the numeric cell would put a comma right behind a leading '+':

@@ -140,8 +140,10 @@ TEST(ColumnMeasure, RandomTablesComeOutWhole)
 enum ColumnKind { TEXT_COLUMN, PLAIN_COLUMN, AMOUNT_COLUMN, GROUPED_COLUMN, SIGNED_COLUMN, LONG_COLUMN };
 
 // A field of a column of the kind, as the cell should show it; none holds
-// a double quote, which the default dialect cannot hold in data.
-std::string table_field(ColumnKind kind, bool spreadsheet, std::mt19937 &random)
+// a double quote, which the default dialect cannot hold in data. A column
+// of amounts has one format, `style`, among plain numbers, as a sheet's
+// column has.
+std::string table_field(ColumnKind kind, bool spreadsheet, unsigned style, std::mt19937 &random)
 {
 	auto pick = [&](std::vector<std::string> from) { return from[random() % from.size()]; };
 	auto digits = [&](std::size_t n) {
@@ -153,12 +155,15 @@ std::string table_field(ColumnKind kind, bool spreadsheet, std::mt19937 &random)
 	switch (kind) {
 	case TEXT_COLUMN:
 		return pick({"abc", "a,b", "\x93\x8c\x8b\x9e", "\xb6\xc0 x", "", "1e5", "--5", ".-5", "12-", "<&>",
-			     spreadsheet ? "two\nlines" : "two lines"});
+			     spreadsheet ? "two\nlines" : "two lines", spreadsheet ? "1\x93\n2" : "1 2"});
 	case PLAIN_COLUMN:
 		return pick({"", "-"}) + digits(1 + random() % 12) + pick({"", "", ".5", ".0625", "."});
 	case AMOUNT_COLUMN:
-		return pick({"300\x89\x7e", "$758", "376)", "\x81\xa3" "300", "12.5%", "(1234)", "\x81\x8f" "1200",
-			     "-\x81\x8f" "12,000", "1 000", "3000"});
+		if (random() % 2)
+			return table_field(PLAIN_COLUMN, spreadsheet, style, random);
+		return std::vector<std::string>{"300\x89\x7e", "$758", "376)", "\x81\xa3" "300", "12.5%", "(1234)",
+						"\x81\x8f" "1200", "-\x81\x8f" "12,000", "1 000", "3000",
+						"12\x81\xa3" "345.25"}[style % 11];
 	case GROUPED_COLUMN:
 		return pick({"1,234", "12,345,678", "-1,000", "999"});
 	case SIGNED_COLUMN:
@@ -218,8 +223,11 @@ TEST(ColumnMeasure, MeasuredFileFitsTheConversionInEveryDialect)
 		SCOPED_TRACE("table " + std::to_string(table) + (spreadsheet ? " -q" : "") + (heading ? " -t" : ""));
 		std::size_t columns = 1 + random() % 6;
 		std::vector<ColumnKind> kinds;
-		for (std::size_t c = 0; c < columns; c++)
+		std::vector<unsigned> styles;
+		for (std::size_t c = 0; c < columns; c++) {
 			kinds.push_back(static_cast<ColumnKind>(random() % 6));
+			styles.push_back(static_cast<unsigned>(random()));
+		}
 		std::vector<std::vector<std::string>> records;
 		if (heading) {
 			records.emplace_back();
@@ -230,7 +238,7 @@ TEST(ColumnMeasure, MeasuredFileFitsTheConversionInEveryDialect)
 		for (std::size_t r = 0; r < body; r++) {
 			records.emplace_back();
 			for (std::size_t c = 0; c < columns; c++)
-				records.back().push_back(table_field(kinds[c], spreadsheet, random));
+				records.back().push_back(table_field(kinds[c], spreadsheet, styles[c], random));
 		}
 		std::string input;
 		std::vector<bool> quoted(columns, false);	// without -q: a field below the heading in quotes
