@@ -174,7 +174,7 @@ std::string table_field(ColumnKind kind, bool spreadsheet, unsigned style, std::
 	return "";
 }
 
-const char *const HEADINGS[] = {"Amount, yen", "Total", "Name", "\x8b\xe0\x8a\x7a", "x,y,z", "", "a \x81\x40" "b"};
+const char *const HEADINGS[] = {"Amount, yen", "Total", "Name", "\x8b\xe0\x8a\x7a", "x,y,z", "", ("a \x81\x40" "b")};
 
 // A field as the dialect reads it back as `field`: with -q as a sheet
 // writes it, and without -q in double quotes where it holds a comma, and
