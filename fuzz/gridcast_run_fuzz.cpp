@@ -20,6 +20,7 @@
 #include "gridcast/column_table.h"
 #include "gridcast/run.h"
 #include "reference/measure.h"
+#include "reference/page_cells.h"
 #include "reference/table_rows.h"
 #include "reference/utf8.h"
 
@@ -63,10 +64,30 @@ std::vector<ReferenceField> toggled_fields(const std::string &line)
 	return fields;
 }
 
-// --measure on the same input: a column for each field, and every field,
-// the heading's too, whole in its measured cell; a number never filled
-// with '#'.
-void check_measure(const std::string &input, ReferenceOptions options, RunStreams streams)
+// The fields of every record of the text as --measure reads them.
+std::vector<std::vector<ReferenceField>> measured_records(const std::string &text, ReferenceOptions options)
+{
+	std::vector<std::vector<ReferenceField>> records;
+	for (std::size_t at = 0; at < text.size();)
+		records.push_back(options.spreadsheet ? spreadsheet_record(text, at) : toggled_fields(next_line_text(text, at)));
+	return records;
+}
+
+std::string joined(const ReferenceField &f)
+{
+	std::string bytes;
+	for (const std::string &u : f.units)
+		bytes += u;
+	return bytes;
+}
+
+// --measure on the same input: the file the model writes, a column for
+// each field; then the conversion in the same dialect with that file,
+// whose page, read back by the measured widths, shows every field whole:
+// the heading's and a text cell's from its start, a figure right-aligned
+// with its characters in order and commas only in thousands of digits.
+void check_measure(const std::string &input, ReferenceOptions options, RunStreams streams, int parameter_fd,
+		   const std::string &parameter_path)
 {
 	set_contents(streams.in_fd, input);
 	set_contents(streams.out_fd, "");
@@ -77,35 +98,42 @@ void check_measure(const std::string &input, ReferenceOptions options, RunStream
 		args.push_back("-q");
 	if (options.heading)
 		args.push_back("-t");
-	args.push_back("--measure");
-	FUZZ_CHECK(run_with(run_gridcast, args, &streams) == 0);
+	std::vector<std::string> measure_args = args;
+	measure_args.push_back("--measure");
+	FUZZ_CHECK(run_with(run_gridcast, measure_args, &streams) == 0);
 	std::vector<ReferenceColumn> measured;
 	std::string file = contents(streams.out_fd);
 	FUZZ_CHECK(file == with_crlf(reference_measure(text_stream_bytes(input), options)));
+	std::size_t row_length = 0;
 	for (std::size_t at = 0, lf; (lf = file.find('\n', at)) != std::string::npos; at = lf + 1) {
 		FUZZ_CHECK(file[at] == 'C' || file[at] == 'N');
 		measured.push_back({file[at], std::stoul(file.substr(at + 1, lf - at))});
+		row_length += measured.back().width + 30;
 	}
 	std::string text = text_stream_bytes(input);
-	bool heading = options.heading;
-	for (std::size_t at = 0; at < text.size(); heading = false) {
-		std::vector<ReferenceField> fields;
-		if (options.spreadsheet) {
-			fields = spreadsheet_record(text, at);
-		} else {
-			fields = toggled_fields(next_line_text(text, at));
-		}
-		for (std::size_t c = 0; c < fields.size() && c < MAX_COLUMNS; c++) {
-			FUZZ_CHECK(c < measured.size());
-			std::string field;
-			for (const std::string &u : fields[c].units)
-				field += u;
-			if (measured[c].kind == 'N' && !heading) {
-				std::string cell = numeric_cell(fields[c], measured[c].width, options.spreadsheet);
-				FUZZ_CHECK(field.empty() || cell.find_first_not_of('#') != std::string::npos);
-			} else if (field.size() <= MAX_WIDTH) {
-				FUZZ_CHECK(character_cell(fields[c], measured[c].width).compare(0, field.size(), field) == 0);
-			}
+	std::vector<std::vector<ReferenceField>> records = measured_records(text, options);
+	if (measured.empty() || row_length * records.size() > (8u << 20))
+		return;	// no table, or a page too big for a quick run
+
+	ReferenceOptions plain = {options.spreadsheet, options.heading, false};
+	set_contents(parameter_fd, file);
+	set_contents(streams.in_fd, input);
+	set_contents(streams.out_fd, "");
+	args.push_back(parameter_path);
+	FUZZ_CHECK(run_with(run_gridcast, args, &streams) == 0);
+	std::string page = contents(streams.out_fd);
+	FUZZ_CHECK(after_table_opening(page, plain) == reference_table_body(measured, input, plain));
+	std::vector<std::vector<std::string>> cells = page_cells(page, measured);
+	FUZZ_CHECK(cells.size() == records.size());
+	for (std::size_t r = 0; r < records.size(); r++) {
+		bool heading = options.heading && r == 0;
+		FUZZ_CHECK(records[r].size() <= measured.size() || measured.size() == MAX_COLUMNS);
+		for (std::size_t c = 0; c < measured.size(); c++) {
+			std::string field = c < records[r].size() ? joined(records[r][c]) : "";
+			if (measured[c].kind == 'N' && !heading)
+				FUZZ_CHECK(figure_shown_whole(field, cells[r][c]));
+			else
+				FUZZ_CHECK(text_shown_whole(field, cells[r][c]));
 		}
 	}
 }
@@ -216,7 +244,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 		args[1] = "--from=shift_jis";
 	}
 	if (measure)
-		check_measure(input, options, streams);
+		check_measure(input, options, streams, parameter_fd, parameter_path);
 	if (utf8)
 		return 0;	// the rest holds for Shift-JIS bytes
 	std::string rows = reference_rows(columns, text_stream_bytes(input), options);

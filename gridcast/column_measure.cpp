@@ -11,19 +11,6 @@
 
 namespace {
 
-// The characters a figure may hold besides digits.
-bool is_figure_mark(unsigned char b)
-{
-	return b == '.' || b == ',' || b == ' ' || b == '-' || b == '+' || b == '(' || b == ')' || b == '\\' ||
-	       b == '$' || b == '%';
-}
-
-bool is_figure_mark(unsigned char lead, unsigned char second)
-{
-	return (lead == 0x81 && (second == 0xA3 || second == 0xA2 || second == 0x8F)) ||	// triangles, yen sign
-	       (lead == 0x89 && second == 0x7E);						// yen
-}
-
 bool past_last_column(const ColumnMeasure *m)
 {
 	return m->column >= MAX_COLUMNS;
@@ -48,7 +35,7 @@ void begin_field(ColumnMeasure *m)
 	m->after_joiner = false;
 	m->length = 0;
 	start_numeric_field(&m->number);
-	m->figure = {false, true, 0};
+	start_figure_check(&m->figure);
 }
 
 void start_record(ColumnMeasure *m)
@@ -92,12 +79,14 @@ void count_character(ColumnMeasure *m, const unsigned char *p, std::size_t n)
 	}
 	count_numeric_character(&m->number, columns);
 	m->number.length += columns;	// the measure counts a number's text in columns
-	m->figure.only_marks &= is_utf8_figure_mark(p, n);
+	m->figure.only_marks &= m->spreadsheet && is_utf8_figure_mark(p, n);
 }
 
 // A byte of the field's cell text, not a second byte; second_byte_next
-// says whether it is a lead byte.
-void count_byte(ColumnMeasure *m, unsigned char b)
+// says whether it is a lead byte. This, finish_field and end_field are
+// inlined where the tokenizer takes bytes: a call for each byte or field
+// would cost more than the rules do.
+[[gnu::always_inline]] inline void count_byte(ColumnMeasure *m, unsigned char b)
 {
 	m->length++;
 	m->after_joiner = false;
@@ -107,14 +96,14 @@ void count_byte(ColumnMeasure *m, unsigned char b)
 		keep_name_byte(m, b);
 		return;
 	}
+	if (m->fields.second_byte_next)
+		check_figure_lead(&m->figure, b, m->spreadsheet);
+	else if (b >= '0' && b <= '9')
+		check_figure_digit(&m->figure);
+	else
+		check_figure_byte(&m->figure, &m->number, b, m->spreadsheet);
 	if (count_numeric_byte(&m->number, b))
 		m->number.length++;
-	if (m->fields.second_byte_next)
-		m->figure.lead = b;
-	else if (b >= '0' && b <= '9')
-		m->figure.digits = true;
-	else
-		m->figure.only_marks &= is_figure_mark(b);
 }
 
 void count_second_byte(ColumnMeasure *m, unsigned char b)
@@ -127,11 +116,11 @@ void count_second_byte(ColumnMeasure *m, unsigned char b)
 		return;
 	}
 	m->number.length++;
-	m->figure.only_marks &= is_figure_mark(m->figure.lead, b);
+	check_figure_second_byte(&m->figure, b);
 }
 
 // A field has ended: at its comma, at the end of its record or at a NUL.
-void finish_field(ColumnMeasure *m)
+[[gnu::always_inline]] inline void finish_field(ColumnMeasure *m)
 {
 	if (past_last_column(m)) {
 		m->more_fields = true;
@@ -157,14 +146,15 @@ void finish_field(ColumnMeasure *m)
 		m->text_widths[c] = needed;
 	if (m->length == 0 || !m->figures_only[c])
 		return;
-	m->figures_only[c] = m->figure.digits && m->figure.only_marks && !m->fields.second_byte_next;
 	m->any_figure[c] = true;
-	std::size_t number = number_length(m->number.length, grouped_places(&m->number, m->spreadsheet));
+	const std::size_t places = grouped_places(&m->number, m->spreadsheet);
+	m->figures_only[c] = shows_as_figure(&m->figure, m->fields.second_byte_next, places);
+	std::size_t number = number_length(m->number.length, places);
 	if (number > m->number_widths[c])
 		m->number_widths[c] = number;
 }
 
-void end_field(ColumnMeasure *m)
+[[gnu::always_inline]] inline void end_field(ColumnMeasure *m)
 {
 	finish_field(m);
 	m->column++;
@@ -209,6 +199,14 @@ const unsigned char *skip_text(ColumnMeasure *m, const unsigned char *p)
 	return p;
 }
 
+// Whether a column is numeric: every field below the heading a figure,
+// and at least one, and its longest number text fits the widest cell, or
+// else that figure would be all '#' where as text it would show whole.
+bool column_is_numeric(const ColumnMeasure *m, int c)
+{
+	return m->figures_only[c] && m->any_figure[c] && fits_widest_cell(m->number_widths[c]);
+}
+
 void write_decimal(TextWriter *out, std::size_t n)
 {
 	unsigned char digits[DECIMAL_DIGITS];
@@ -228,7 +226,7 @@ const unsigned char *count_figure_run(ColumnMeasure *m, const unsigned char *p)
 	const unsigned wanted = n >= STEP ? ~0u : (1u << n) - 1;
 	if (n > 0 && n <= STEP && (range32(start, '0', '9') & wanted) == wanted) {
 		// Digits only, as most runs of a figure are.
-		m->figure.digits = true;
+		check_figure_digit(&m->figure);
 		number->started = true;
 		number->integer_count += number->past_point ? 0 : n;
 		number->shape = next_number_shape(number->shape, '0');
@@ -265,20 +263,20 @@ const unsigned char *count_figure_run(ColumnMeasure *m, const unsigned char *p)
 		text++;
 		if (second) {
 			second = false;
-			figure.only_marks &= is_figure_mark(figure.lead, b);
+			check_figure_second_byte(&figure, b);
 		} else if (b >= '0' && b <= '9') {
-			figure.digits = true;
+			check_figure_digit(&figure);
 			number->started = true;
 			number->integer_count += !number->past_point;
 			number->shape = next_number_shape(number->shape, b);
 		} else {
-			text -= !count_numeric_byte(number, b);
 			if (is_sjis_lead_byte(b)) {
 				second = true;
-				figure.lead = b;
+				check_figure_lead(&figure, b, m->spreadsheet);
 			} else {
-				figure.only_marks &= is_figure_mark(b);
+				check_figure_byte(&figure, number, b, m->spreadsheet);
 			}
+			text -= !count_numeric_byte(number, b);
 		}
 	}
 	number->length += text;
@@ -298,7 +296,9 @@ struct Measure {
 // The tokenizer's view of the measure (record_fields.h): the records are
 // read as a conversion in the same dialect reads them, with -q as a
 // spreadsheet writes them, and without it as a character column reads
-// them, where a double quote makes its column text.
+// them, where a double quote below the heading makes its column text. The
+// heading's quotes leave the kind alone: with -t the conversion reads the
+// heading row as a character column does in every column (table_row.h).
 
 inline RecordFields *fields_of(Measure *r)
 {
@@ -410,7 +410,7 @@ void finish_column_measure(ColumnMeasure *m)
 void write_measured_columns(const ColumnMeasure *m, TextWriter *out)
 {
 	for (int c = 0; c < m->columns; c++) {
-		bool numeric = m->figures_only[c] && m->any_figure[c];
+		bool numeric = column_is_numeric(m, c);
 		std::size_t width = numeric ? m->number_widths[c] : m->text_widths[c];
 		if (m->heading_widths[c] > width)
 			width = m->heading_widths[c];

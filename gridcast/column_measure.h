@@ -7,13 +7,14 @@
 // constant memory for input of any length.
 //
 // A column is numeric when every non-empty field below the heading is a
-// figure: at least one digit, and besides digits only points, grouping
-// commas, blanks and the signs and marks that sheets put around amounts
-// (- + ( ) \ $ % and the double-byte triangles, yen sign and yen). Without
-// -q a column where a field held a double quote is text, since a numeric
-// column would split it at its comma. A text column is as wide as its
-// longest field, a numeric one as its longest number text with its sign
-// position and commas, and with -t either at least as wide as its heading.
+// figure that its numeric cell shows whole (figure_check.h), and its
+// longest number text fits a cell; else it is text. Without -q a column
+// where a field held a double quote is text, since a numeric column would
+// split it at its comma; the heading's quotes count as a character
+// column's do in every column, there and in the conversion, so they leave
+// its kind alone. A text column is as wide as its longest field, a numeric
+// one as its longest number text with its sign position and commas, and
+// with -t either at least as wide as its heading.
 
 #ifndef GRIDCAST_COLUMN_MEASURE_H
 #define GRIDCAST_COLUMN_MEASURE_H
@@ -25,6 +26,7 @@
 #include "gridcast/column_table.h"
 #include "common/character_model.h"
 #include "gridcast/field_state.h"
+#include "gridcast/figure_check.h"
 
 // Bytes of a heading kept as the column's name: a parameter record, with
 // its letter, width and blank, stays within one record of the file.
@@ -35,13 +37,6 @@ constexpr std::size_t NAME_BYTES = 240;
 // between records), only counted (a field of a column settled as text, or
 // past the 128th), or counted as a figure may be.
 enum RunKind : unsigned char { BYTE_RULES, SKIP_TEXT, COUNT_FIGURE };
-
-// Whether a field so far can be a figure.
-struct FigureCheck {
-	bool digits;		// a digit has come
-	bool only_marks;	// every other character is one a figure may hold
-	unsigned char lead;	// the lead byte of a double-byte character begun
-};
 
 struct ColumnMeasure {
 	bool spreadsheet;	// -q

@@ -31,7 +31,8 @@ inline bool past_last_cell(const Machine<model> *m)
 }
 
 // Whether the current field's cell shows a number: a numeric column's,
-// but for the heading row, whose cells all show their fields' bytes.
+// but for the heading row, whose cells all show their fields' bytes, read
+// by the heading's quote rule.
 template <CharacterModel model>
 inline bool shows_number(const Machine<model> *m)
 {
@@ -186,7 +187,7 @@ inline RecordFields *fields_of(Machine<model> *m)
 template <CharacterModel model>
 inline QuoteRule quote_rule_of(Machine<model> *m)
 {
-	return current_place(m)->quotes;
+	return m->state->heading ? current_place(m)->heading_quotes : current_place(m)->quotes;
 }
 
 template <CharacterModel model>

@@ -65,6 +65,7 @@ void build_row_layout(const ColumnTable *table, std::size_t block_capacity, RowM
 			continue;	// an ignored column takes no field and has no cell
 		place->quotes = spreadsheet ? SPREADSHEET_QUOTES
 				: place->kind == CHARACTER_CELL ? TOGGLING_QUOTES : NO_QUOTES;
+		place->heading_quotes = spreadsheet ? SPREADSHEET_QUOTES : TOGGLING_QUOTES;
 		place->tag_offset = at;
 		if (place->kind == HIDDEN_CELL) {
 			place->width = 0;
@@ -78,7 +79,8 @@ void build_row_layout(const ColumnTable *table, std::size_t block_capacity, RowM
 		at += place->width + length_of(tags->closings[0]);
 		cells++;
 	}
-	layout->cells[cells] = {ROW_END, spreadsheet ? SPREADSHEET_QUOTES : NO_QUOTES, 0, at, at};
+	const QuoteRule behind = spreadsheet ? SPREADSHEET_QUOTES : NO_QUOTES;
+	layout->cells[cells] = {ROW_END, behind, behind, 0, at, at};
 	layout->cell_count = cells;
 	layout->closing_offset = at;
 	layout->length = at + length_of(ROW_CLOSING);

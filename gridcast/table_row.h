@@ -6,7 +6,8 @@
 // heading row has a template of its own.
 //
 // The layout also fixes, once for the run, how each cell's field is read:
-// how its double quotes count and which numbers get commas.
+// how its double quotes count, in the heading row and below it, and which
+// numbers get commas.
 //
 // The fast loop builds each row it takes in the output block from its
 // template, with -w too (simple_lines.h). A row of the record machine goes
@@ -44,10 +45,14 @@ enum CellKind : unsigned char { CHARACTER_CELL, NUMERIC_CELL, HIDDEN_CELL, ROW_E
 enum NumberRule : unsigned char { GROUP_EVERY_FIELD, GROUP_PLAIN_NUMBERS };
 
 // A cell of the row: its kind, how its field is read, its width, and where
-// it stands.
+// it stands. The heading row (-t) shows every field as text, and without
+// -q reads it as text too, its quotes toggling in a numeric column as in a
+// character one, so that a heading splits as --measure splits it whatever
+// the column's kind.
 struct CellPlace {
 	CellKind kind;
 	QuoteRule quotes;
+	QuoteRule heading_quotes;
 	std::size_t width;
 	std::size_t tag_offset;	// where the cell's opening tag begins
 	std::size_t offset;	// where its first byte stands

@@ -43,14 +43,20 @@ inline std::vector<MeasuredField> split_as_text(const std::string &line)
 	return fields;
 }
 
-// Whether a field is a figure: a digit, and besides digits only points,
-// commas, blanks, the signs and marks that sheets put around amounts.
-inline bool is_figure(const ReferenceField &f)
+// Whether a field is a figure as -q shows it: a digit, and besides digits
+// only points, commas, blanks, the signs and marks that sheets put around
+// amounts, where a minus in front of the first other character stands
+// first (the cell's sign takes every such minus).
+inline bool is_sheet_figure(const ReferenceField &f)
 {
 	static const std::string marks[] = {".", ",", " ", "-", "+", "(", ")", "\\", "$", "%",
 					    "\x81\xA3", "\x81\xA2", "\x81\x8F", "\x89\x7E"};
-	bool digit = false;
-	for (const std::string &u : f.units) {
+	bool digit = false, front = true;	// front: only minus signs and points so far
+	for (std::size_t k = 0; k < f.units.size(); k++) {
+		const std::string &u = f.units[k];
+		if (u == "-" && front && k > 0)
+			return false;
+		front &= u == "-" || u == ".";
 		if (u.size() == 1 && u[0] >= '0' && u[0] <= '9') {
 			digit = true;
 			continue;
@@ -62,6 +68,25 @@ inline bool is_figure(const ReferenceField &f)
 			return false;
 	}
 	return digit;
+}
+
+// Whether a field is a figure as the default dialect shows it, grouping
+// by places: a sign or none, then digits with at most one point, and no
+// '+' that would get a comma right behind it.
+inline bool is_plain_figure(const ReferenceField &f)
+{
+	std::string text;
+	for (const std::string &u : f.units)
+		text += u.size() == 1 ? u : "x";
+	bool plus = !text.empty() && text[0] == '+';
+	std::string rest = !text.empty() && (text[0] == '-' || plus) ? text.substr(1) : text;
+	std::size_t point = rest.find('.');
+	std::string integer = rest.substr(0, point);
+	std::string fraction = point == std::string::npos ? "" : rest.substr(point + 1);
+	auto digits_only = [](const std::string &t) { return t.find_first_not_of("0123456789") == std::string::npos; };
+	if (!digits_only(integer) || !digits_only(fraction) || integer.size() + fraction.size() == 0)
+		return false;
+	return !(plus && integer.size() >= 3 && integer.size() % 3 == 0);
 }
 
 // The bytes a character cell needs to hold the field whole: its bytes,
@@ -77,7 +102,9 @@ inline std::size_t text_width(const ReferenceField &f)
 }
 
 // The parameter file for the text (CRs dropped, cut at Ctrl-Z), one
-// record a column, each line feed as it stands.
+// record a column, each line feed as it stands. A column is numeric where
+// every non-empty field below the heading is a figure of the dialect whose
+// number text fits the widest cell.
 inline std::string reference_measure(const std::string &text, ReferenceOptions options)
 {
 	constexpr std::size_t MOST_COLUMNS = 128, NAME_BYTES = 240, WIDEST = 32767;
@@ -120,9 +147,10 @@ inline std::string reference_measure(const std::string &text, ReferenceOptions o
 				column.figures = false;
 			if (f.units.empty() || !column.figures)
 				continue;
-			column.figures = is_figure(f);
+			std::size_t number = number_text(f, options.spreadsheet).size();
+			column.figures = (options.spreadsheet ? is_sheet_figure(f) : is_plain_figure(f)) && number <= WIDEST;
 			column.any = true;
-			column.number = std::max(column.number, number_text(f, options.spreadsheet).size());
+			column.number = std::max(column.number, number);
 		}
 	}
 	std::string file;

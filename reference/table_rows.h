@@ -228,13 +228,15 @@ inline std::string reference_row(const std::vector<ReferenceColumn> &columns, co
 }
 
 // The fields of a line in the default dialect, as many as there are
-// columns; a line's text ends at its first NUL.
-inline std::vector<ReferenceField> line_fields(const std::vector<ReferenceColumn> &columns, const std::string &line)
+// columns; a line's text ends at its first NUL. The heading's fields are
+// all read as a character column reads them.
+inline std::vector<ReferenceField> line_fields(const std::vector<ReferenceColumn> &columns, const std::string &line,
+					       bool heading)
 {
 	std::vector<ReferenceField> fields;
 	std::size_t at = 0;
 	for (const ReferenceColumn &c : columns)
-		fields.push_back(c.kind == 'C' ? toggled_field(line, at) : comma_field(line, at));
+		fields.push_back(c.kind == 'C' || heading ? toggled_field(line, at) : comma_field(line, at));
 	return fields;
 }
 
@@ -262,7 +264,7 @@ inline std::string reference_rows(const std::vector<ReferenceColumn> &columns, c
 		if (options.spreadsheet) {
 			fields = spreadsheet_record(text, at);
 		} else {
-			fields = line_fields(columns, next_line_text(text, at));
+			fields = line_fields(columns, next_line_text(text, at), heading);
 		}
 		rows += reference_row(columns, fields, second_colour, heading, options) + "\n";
 		second_colour = !second_colour;
