@@ -37,11 +37,22 @@ bool take_option_letters(const char *letters, TableOptions *options)
 	return true;
 }
 
+// A title names a page for today's browsers, and names it with some text.
+bool title_fits(const char *arg, const TableOptions *options)
+{
+	return options->web_page && arg[sizeof TITLE_OPTION - 1] != '\0';
+}
+
 } // namespace
+
+bool is_title_option(const char *arg)
+{
+	return std::strncmp(arg, TITLE_OPTION, sizeof TITLE_OPTION - 1) == 0;
+}
 
 TableRequest choose_table_options(int argc, char *argv[], TableOptions *options, int *file_arg)
 {
-	*options = {false, false, false, false};
+	*options = {false, false, false, false, 0};
 	bool measure = false;
 	int i = 1;
 	for (; i < argc && argv[i][0] == '-'; i++) {
@@ -52,9 +63,13 @@ TableRequest choose_table_options(int argc, char *argv[], TableOptions *options,
 			return SHOW_TABLE_VERSION;
 		if (std::strcmp(arg, "--measure") == 0)
 			measure = true;
+		else if (is_title_option(arg))
+			options->title_arg = i;
 		else if (!take_option_letters(arg + 1, options))
 			return REFUSE_TABLE_ARGUMENTS;
 	}
+	if (options->title_arg != 0 && !title_fits(argv[options->title_arg], options))
+		return REFUSE_TABLE_ARGUMENTS;
 	if (measure)
 		return i == argc ? MEASURE_COLUMNS : REFUSE_TABLE_ARGUMENTS;	// the records come on standard input only
 	if (i == argc)

@@ -5,12 +5,14 @@
 
 // What the options in front of the parameter file ask for. Each option
 // letter may stand alone (-q) or bundled with others (-qtw), in either
-// case; --help, --version and --measure are words of their own.
+// case; --help, --version, --measure and --title=TEXT are words of their
+// own.
 struct TableOptions {
 	bool spreadsheet_fields;	// -q: fields quoted as spreadsheets write them
 	bool heading;			// -t: the first record is the heading
 	bool web_page;			// -w: a page for today's browsers
 	bool utf8;			// -u: the output in UTF-8
+	int title_arg;			// --title=TEXT, the page's title (with -w only): its argument, or 0
 };
 
 enum TableRequest {
@@ -18,9 +20,13 @@ enum TableRequest {
 	MEASURE_COLUMNS,	// --measure: a parameter file that fits the records
 	SHOW_TABLE_HELP,	// --help
 	SHOW_TABLE_VERSION,	// --version
-	REFUSE_TABLE_ARGUMENTS,	// no parameter file, an option letter it does not know, or another
-				// argument beginning with '-'
+	REFUSE_TABLE_ARGUMENTS,	// no parameter file, an option letter it does not know, another
+				// argument beginning with '-', or --title without -w or with no text
 };
+
+// --title=TEXT, whose text follows the option's name.
+constexpr char TITLE_OPTION[] = "--title=";
+bool is_title_option(const char *arg);
 
 TableRequest choose_table_options(int argc, char *argv[], TableOptions *options, int *file_arg);
 

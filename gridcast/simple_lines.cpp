@@ -16,6 +16,7 @@
 
 #include "common/byte_search.h"
 #include "gridcast/cell_format.h"
+#include "gridcast/row_blocks.h"
 
 namespace {
 
@@ -344,7 +345,24 @@ unsigned char *escape_row_cells(TextWriter *out, const RowLayout *layout, unsign
 	return room_for(out, 0);
 }
 
-// The loop for one kind of row; `web` is -w, whose rows are escaped.
+// A row of a page for today's browsers that begins a block of rows: it was
+// built at `row`, and moves behind the markup that closes the full block
+// and opens the next, written through the writer where the row began.
+// Returns where the row stands now, in room for the whole of it.
+[[gnu::noinline]] unsigned char *begin_block_at(RowOutput *output, unsigned char *row)
+{
+	static unsigned char built[TEXT_BLOCK_SIZE];
+	const std::size_t length = output->layout->length;
+	std::memcpy(built, row, length);
+	commit_written(output->out, row);
+	begin_row_block(output);
+	unsigned char *moved = room_for(output->out, length);
+	std::memcpy(moved, built, length);
+	return moved;
+}
+
+// The loop for one kind of row; `web` is -w, whose rows are escaped and
+// counted into blocks.
 template <bool narrow, bool spreadsheet, bool hidden, bool web>
 std::size_t take_lines(RowOutput *output, const BlockMarks *marks, const unsigned char *block, std::size_t at)
 {
@@ -356,6 +374,7 @@ std::size_t take_lines(RowOutput *output, const BlockMarks *marks, const unsigne
 	unsigned char *row = room_for(out, 0);
 	const unsigned char *limit = room_end(out);
 	StructuralCursor structurals = structurals_from(marks, at);
+	unsigned rows_left = output->rows_left;
 	for (;;) {
 		if (length > static_cast<std::size_t>(limit - row)) {
 			commit_written(out, row);
@@ -365,6 +384,11 @@ std::size_t take_lines(RowOutput *output, const BlockMarks *marks, const unsigne
 									      row_template, &structurals);
 		if (e == NOT_SIMPLE)
 			break;
+		if (web && __builtin_expect(rows_left == 0, 0)) {
+			row = begin_block_at(output, row);
+			rows_left = output->rows_left;
+		}
+		rows_left -= web;
 		if (web && any_marked(marks->escapes, at, e - 1))
 			row = escape_row_cells(out, layout, row);
 		else
@@ -376,6 +400,7 @@ std::size_t take_lines(RowOutput *output, const BlockMarks *marks, const unsigne
 	}
 	commit_written(out, row);
 	output->second_colour = row_template == layout->rows[SECOND_COLOUR_ROW];
+	output->rows_left = rows_left;
 	return at;
 }
 

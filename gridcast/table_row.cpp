@@ -5,19 +5,21 @@
 #include <algorithm>
 #include <string>
 
+#include "gridcast/row_blocks.h"
+
 namespace {
 
 struct Markup {
-	const char *openings[2];	// of each colour's row
+	const char *openings[3];	// of each template's row
 	const char *tags[2][2];		// [heading][kind]: a cell's opening tag
 	const char *closings[2];	// [heading]: a cell's closing tag
 };
 
 const Markup MARKUPS[2] = {
-    {{"<tr bgcolor=\"#CCFFFF\">", "<tr bgcolor=\"#FFFFCC\">"},
+    {{"<tr bgcolor=\"#CCFFFF\">", "<tr bgcolor=\"#FFFFCC\">", "<tr bgcolor=\"#CCFFFF\">"},
      {{"<td nowrap>", "<td nowrap align=\"right\">"}, {"<th nowrap>", "<th nowrap align=\"right\">"}},
      {"</td>", "</th>"}},
-    {{"<tr class=\"a\">", "<tr class=\"b\">"},
+    {{"<tr class=\"a\">", "<tr class=\"b\">", "<tr class=\"h\">"},
      {{"<td>", "<td class=\"n\">"}, {"<th>", "<th class=\"n\">"}},
      {"</td>", "</th>"}},
 };
@@ -113,7 +115,7 @@ void make_template(const RowLayout *layout, RowTemplate shape, std::size_t from,
 		   unsigned char *dst)
 {
 	const Markup *tags = &MARKUPS[layout->markup];
-	const char *opening = tags->openings[shape == SECOND_COLOUR_ROW];
+	const char *opening = tags->openings[shape];
 	const char *closing = tags->closings[shape == HEADING_ROW];
 	copy_piece(bytes_of(opening), 0, length_of(opening), from, until, dst);
 	// The cells from the one whose tag holds `from` on.
@@ -147,6 +149,8 @@ void start_row_output(RowOutput *row, TextWriter *out, const RowLayout *layout)
 	row->shape = FIRST_COLOUR_ROW;
 	row->pos = 0;
 	row->in_place = nullptr;
+	row->rows_left = 0;
+	row->heading_block = false;
 }
 
 void start_table_row(RowOutput *row, bool heading)
@@ -155,6 +159,8 @@ void start_table_row(RowOutput *row, bool heading)
 	row->shape = heading ? HEADING_ROW : row->second_colour ? SECOND_COLOUR_ROW : FIRST_COLOUR_ROW;
 	row->pos = 0;
 	row->in_place = nullptr;
+	if (layout->markup == WEB_MARKUP)
+		count_block_row(row);
 	if (layout->whole && layout->markup != WEB_MARKUP) {
 		row->in_place = room_for(row->out, layout->length);
 		std::memcpy(row->in_place, layout->rows[row->shape], layout->length);

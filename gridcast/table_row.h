@@ -61,7 +61,8 @@ struct CellPlace {
 enum RowMarkup : unsigned char { TABLE_MARKUP, WEB_MARKUP };
 
 // The templates: a body row of each colour, and the heading row, which
-// has the first colour.
+// has the first colour, or on a page for today's browsers a colour of its
+// own.
 enum RowTemplate : unsigned char { FIRST_COLOUR_ROW, SECOND_COLOUR_ROW, HEADING_ROW };
 
 // The row's shape: the cells of the character and numeric columns, in
@@ -97,6 +98,8 @@ struct RowOutput {
 	RowTemplate shape;	// the current row's
 	std::size_t pos;
 	unsigned char *in_place;	// a row filled in place: where its first byte stands in the block
+	unsigned rows_left;	// -w: rows that the current block has room for (row_blocks.h)
+	bool heading_block;	// -w: the current block is the heading's
 };
 
 void start_row_output(RowOutput *row, TextWriter *out, const RowLayout *layout);

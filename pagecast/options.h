@@ -15,7 +15,12 @@ enum PageMode {
 struct PageFlags {
 	bool web;	// -w was given, even where -H or -Z makes the output text
 	bool utf8;	// -u: the output in UTF-8
+	int title_arg;	// --title=TEXT, the page's title (with -w only): its argument, or 0
 };
+
+// --title=TEXT, whose text follows the option's name.
+constexpr char PAGE_TITLE_OPTION[] = "--title=";
+bool is_page_title_option(const char *arg);
 
 enum PageRequest {
 	CONVERT_PAGE,
@@ -25,7 +30,7 @@ enum PageRequest {
 };
 
 // Examines every argument, each by its first two characters but for the
-// two words --help and --version; the first that asks for something other
+// words --help, --version and --title=TEXT, which needs -w and some text; the first that asks for something other
 // than converting, or is refused, decides. Otherwise *mode is chosen: -H
 // wins over -Z, and either writes text, which -w leaves as it is; *flags
 // says which of -w and -u were given.
