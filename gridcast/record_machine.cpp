@@ -27,16 +27,6 @@ inline bool past_last_cell(const Machine *m)
 	return m->state->cell == m->layout->cell_count;
 }
 
-// On a page for today's browsers the heading of a numeric column stands
-// over its figures: its cell's bytes, as a character cell takes them, wait
-// here and go out right-aligned in the cell when the field ends.
-unsigned char heading_bytes[MAX_WIDTH];
-
-inline bool aligns_heading_right(const Machine *m)
-{
-	return m->state->heading && current_place(m)->kind == NUMERIC_CELL && m->layout->markup == WEB_MARKUP;
-}
-
 // Whether the current field's cell shows a number: a numeric column's,
 // but for the heading row, whose cells all show their fields' bytes.
 inline bool shows_number(const Machine *m)
@@ -86,24 +76,12 @@ void write_numeric_cell(Machine *m)
 	put_row_bytes(m->row, number, length);
 }
 
-// The heading's bytes right-aligned in the cell.
-void write_right_aligned_heading(Machine *m)
-{
-	const CellPlace *place = current_place(m);
-	keep_row_template(m->row, place->offset + place->width - m->state->cell_used);
-	put_row_bytes(m->row, heading_bytes, m->state->cell_used);
-}
-
 // A field has ended: at its comma, at the end of the record or at a NUL.
 // A character field's bytes are in the cell already.
 void finish_field(Machine *m)
 {
-	if (past_last_cell(m))
-		return;
-	if (shows_number(m))
+	if (!past_last_cell(m) && shows_number(m))
 		write_numeric_cell(m);
-	else if (aligns_heading_right(m))
-		write_right_aligned_heading(m);
 }
 
 // At a comma that ends the field.
@@ -132,10 +110,7 @@ void put_character_byte(Machine *m, unsigned char b, bool begins_character)
 		return;
 	if (++m->state->cell_used == width)
 		b = byte_at_cut(b, begins_character);
-	if (aligns_heading_right(m))
-		heading_bytes[m->state->cell_used - 1] = b;
-	else
-		put_row_bytes(m->row, &b, 1);
+	put_row_bytes(m->row, &b, 1);
 }
 
 void append_numeric_byte(Machine *m, unsigned char b)

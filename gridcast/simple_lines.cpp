@@ -356,6 +356,7 @@ unsigned char *escape_row_cells(TextWriter *out, const RowLayout *layout, unsign
 	std::memcpy(built, row, length);
 	commit_written(output->out, row);
 	begin_row_block(output);
+	output->rows_left--;	// this row's
 	unsigned char *moved = room_for(output->out, length);
 	std::memcpy(moved, built, length);
 	return moved;
@@ -384,11 +385,10 @@ std::size_t take_lines(RowOutput *output, const BlockMarks *marks, const unsigne
 									      row_template, &structurals);
 		if (e == NOT_SIMPLE)
 			break;
-		if (web && __builtin_expect(rows_left == 0, 0)) {
+		if (web && __builtin_expect(rows_left-- == 0, 0)) {	// the block is full
 			row = begin_block_at(output, row);
 			rows_left = output->rows_left;
 		}
-		rows_left -= web;
 		if (web && any_marked(marks->escapes, at, e - 1))
 			row = escape_row_cells(out, layout, row);
 		else

@@ -141,6 +141,37 @@ void make_template(const RowLayout *layout, RowTemplate shape, std::size_t from,
 
 } // namespace
 
+namespace {
+
+// The heading row of a page for today's browsers while it is filled: as
+// long as the longest row.
+constexpr std::size_t LONGEST_ROW = MAX_COLUMNS * (MAX_WIDTH + 32) + 32;
+unsigned char heading_cells[LONGEST_ROW];
+
+// Its cells' bytes, each cut off at the first NUL, escaped; a numeric
+// column's right-aligned, any other's at the left.
+void write_held_heading(RowOutput *row)
+{
+	const RowLayout *layout = row->layout;
+	row->in_place = nullptr;
+	row->pos = 0;
+	for (int i = 0; i < layout->cell_count; i++) {
+		const CellPlace *place = &layout->cells[i];
+		const unsigned char *cell = heading_cells + place->offset;
+		const std::size_t used =
+		    static_cast<std::size_t>(std::find(cell, cell + place->width, 0) - cell);
+		const std::size_t blanks = place->width - used;
+		copy_row_template(row, place->offset);
+		if (place->kind == NUMERIC_CELL)
+			copy_row_template(row, place->offset + blanks);
+		write_escaped_bytes(row->out, cell, used);
+		row->pos += used;
+	}
+	copy_row_template(row, layout->length);
+}
+
+} // namespace
+
 void start_row_output(RowOutput *row, TextWriter *out, const RowLayout *layout)
 {
 	row->out = out;
@@ -149,6 +180,7 @@ void start_row_output(RowOutput *row, TextWriter *out, const RowLayout *layout)
 	row->shape = FIRST_COLOUR_ROW;
 	row->pos = 0;
 	row->in_place = nullptr;
+	row->holds_heading = false;
 	row->rows_left = 0;
 	row->heading_block = false;
 }
@@ -159,9 +191,13 @@ void start_table_row(RowOutput *row, bool heading)
 	row->shape = heading ? HEADING_ROW : row->second_colour ? SECOND_COLOUR_ROW : FIRST_COLOUR_ROW;
 	row->pos = 0;
 	row->in_place = nullptr;
+	row->holds_heading = heading && layout->markup == WEB_MARKUP;
 	if (layout->markup == WEB_MARKUP)
 		count_block_row(row);
-	if (layout->whole && layout->markup != WEB_MARKUP) {
+	if (row->holds_heading) {
+		row->in_place = heading_cells;
+		std::memset(heading_cells, 0, layout->length);
+	} else if (layout->whole && layout->markup != WEB_MARKUP) {
 		row->in_place = room_for(row->out, layout->length);
 		std::memcpy(row->in_place, layout->rows[row->shape], layout->length);
 		commit_written(row->out, row->in_place + layout->length);
@@ -172,6 +208,8 @@ void start_table_row(RowOutput *row, bool heading)
 void end_table_row(RowOutput *row)
 {
 	keep_row_template(row, row->layout->length);
+	if (row->holds_heading)
+		write_held_heading(row);
 }
 
 // Writes the template from pos up to `until`, for a row that goes out in

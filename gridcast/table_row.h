@@ -18,6 +18,11 @@
 // the template up to a cell, then the cell's bytes. Either way the cells
 // are written from left to right, each from its first byte on, so both
 // come to the same bytes.
+//
+// The heading row of a page for today's browsers is filled in place too,
+// in a buffer of its own whose cells begin as NULs, which no cell byte
+// is: when the row ends, each cell's bytes are known, and they go out
+// escaped, a numeric column's right-aligned over its figures.
 
 #ifndef GRIDCAST_TABLE_ROW_H
 #define GRIDCAST_TABLE_ROW_H
@@ -98,6 +103,7 @@ struct RowOutput {
 	RowTemplate shape;	// the current row's
 	std::size_t pos;
 	unsigned char *in_place;	// a row filled in place: where its first byte stands in the block
+	bool holds_heading;	// -w: the current row is the heading, filled in its own buffer
 	unsigned rows_left;	// -w: rows that the current block has room for (row_blocks.h)
 	bool heading_block;	// -w: the current block is the heading's
 };

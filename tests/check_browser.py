@@ -418,26 +418,34 @@ def check_large_table(driver, work, unit):
         sys.exit("scrolled to %d px, the heading's top is at %.1f px, not the window's top" % (top[0], top[1]))
     widths = [(kind, width) for kind, width, _ in EXPORT_COLUMNS]
     for where in ("document.body.scrollHeight", "0"):
-        cells = driver.execute_script("""
+        # Scrolled there twice, each time behind two frames, since the
+        # blocks that come into view are laid out only then.
+        cells = driver.execute_async_script("""
+            const done = arguments[arguments.length - 1];
+            const frames = then => requestAnimationFrame(() => requestAnimationFrame(then));
+            const rows_at_foot = () => {
+                const cell = document.elementFromPoint(20, window.innerHeight - 30);
+                const rows = [];
+                for (let tr = cell && cell.closest('tbody tr'); tr && rows.length < 3; tr = tr.previousElementSibling)
+                    rows.push(Array.from(tr.children).map(cell => {
+                        const range = document.createRange();
+                        range.selectNodeContents(cell);
+                        return range.getBoundingClientRect().width;
+                    }));
+                return rows;
+            };
             window.scrollTo(0, %s);
-            const rows = Array.from(document.querySelectorAll('tbody tr')).filter(tr => {
-                const box = tr.getBoundingClientRect();
-                return box.bottom > 0 && box.top < window.innerHeight && box.height > 0;
-            });
-            return rows.slice(-3).map(tr => Array.from(tr.children).map(cell => {
-                const range = document.createRange();
-                range.selectNodeContents(cell);
-                return range.getBoundingClientRect().width;
-            }));""" % where)
+            frames(() => { window.scrollTo(0, %s); frames(() => done(rows_at_foot())); });""" % (where, where))
         if not cells:
             sys.exit("scrolled to %s, the large page shows no row" % where)
         for row in cells:
             same_units([(w, width) for w, (_, width) in zip(row, widths)] + [(unit, 1)], "rows scrolled to " + where)
     last_id = "A%06d" % LARGE_ROWS
+    # Searched from the top, through every block out of view.
     found = driver.execute_script("""
         window.scrollTo(0, 0);
         window.getSelection().removeAllRanges();
-        if (!window.find(arguments[0], true, false, true))
+        if (!window.find(arguments[0], true, false, false))
             return false;
         const row = window.getSelection().anchorNode.parentElement.closest('tr');
         return row === Array.from(document.querySelectorAll('tbody')).pop().lastElementChild;""", last_id)
