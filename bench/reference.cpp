@@ -7,7 +7,7 @@
 //   reference gridcast [-q] [-t] --measure < in > out
 //   reference pagecast [-H|-Z|-w] [-u] < in > out
 //
-// With -w it writes what follows the table's opening tag, or the <pre>,
+// With -w it writes what follows the opening of the table's box, or the <pre>,
 // and its line end: the page's head is the cases' to check byte for byte.
 // With -u it writes that in UTF-8.
 // The parameter file is read simply: a type letter and a width a line, as

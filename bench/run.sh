@@ -44,13 +44,14 @@ failures=0
 median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
 # same_output EXPECTED OUTPUT COMMAND...: whether OUTPUT holds what
-# EXPECTED does; for a -w page, from behind its table's opening or <pre>.
+# EXPECTED does; for a -w page, from behind the opening of its table's box
+# or <pre>.
 same_output() {
 	local expected=$1 output=$2 skip=0 mark
 	shift 2
 	case " $* " in
 	*" -w "*)
-		mark=$'<table>\r'
+		mark=$'<div class="grid">\r'
 		[[ $1 == */pagecast ]] && mark=$'<pre>\r'
 		skip=$(grep -a -b -m 1 -x -F "$mark" "$output" | cut -d: -f1) || return 1
 		skip=$((skip + ${#mark} + 1))

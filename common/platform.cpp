@@ -7,6 +7,24 @@
 
 #ifdef _WIN32
 #include <io.h>
+#include <windows.h>
+
+#include <shellapi.h>
+
+const char *utf8_argument(char *argv[], int index)
+{
+	static char converted[3 * 32768];	// a command line has at most 32767 wide characters
+	int count = 0;
+	LPWSTR *wide = CommandLineToArgvW(GetCommandLineW(), &count);
+	if (wide == nullptr)
+		return argv[index];
+	const char *argument = argv[index];
+	if (index < count &&
+	    WideCharToMultiByte(CP_UTF8, 0, wide[index], -1, converted, sizeof converted, nullptr, nullptr) > 0)
+		argument = converted;
+	LocalFree(wide);
+	return argument;
+}
 
 void use_binary_standard_streams()
 {
@@ -85,6 +103,11 @@ void wait_for(int fd, short events)
 void use_binary_standard_streams()
 {
 	// One mode only: bytes pass as they are.
+}
+
+const char *utf8_argument(char *argv[], int index)
+{
+	return argv[index];
 }
 
 int open_for_reading(const char *path)

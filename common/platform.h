@@ -17,6 +17,13 @@ constexpr int STANDARD_ERROR = 2;
 // another one.
 void use_binary_standard_streams();
 
+// Argument `index` of the command line in UTF-8: on Unix argv[index] as it
+// came, on Windows the same argument taken again from the wide command
+// line, which holds every character whatever the code page (argv has them
+// in the code page, with '?' for the rest). argv[index] where the wide one
+// cannot be had.
+const char *utf8_argument(char *argv[], int index);
+
 // Opens the named file for reading; returns its descriptor, or -1.
 int open_for_reading(const char *path);
 void close_file(int fd);

@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+#include "common/page_title.h"
+
 namespace {
 
 void write_string(TextWriter *out, const char *text)
@@ -13,17 +15,30 @@ void write_string(TextWriter *out, const char *text)
 
 } // namespace
 
-void write_web_page_opening(TextWriter *out, const char *title, const char *style, bool utf8)
+void write_web_page_head(TextWriter *out, const WebPageTitle *title, bool utf8)
 {
 	write_literal(out, "<!DOCTYPE html>\n<html lang=\"ja\">\n<head>\n");
 	if (utf8)
 		write_literal(out, "<meta charset=\"utf-8\">\n<title>");
 	else
 		write_literal(out, "<meta charset=\"Shift_JIS\">\n<title>");
-	write_string(out, title);
+	if (title->text != nullptr)
+		write_title_text(out, title->text, title->length, utf8);
+	else
+		write_string(out, title->program);
 	write_literal(out, "</title>\n<style>\n");
-	write_string(out, style);
+}
+
+void write_web_page_body_start(TextWriter *out)
+{
 	write_literal(out, "</style>\n</head>\n<body>\n");
+}
+
+void write_web_page_opening(TextWriter *out, const WebPageTitle *title, const char *style, bool utf8)
+{
+	write_web_page_head(out, title, utf8);
+	write_string(out, style);
+	write_web_page_body_start(out);
 }
 
 void write_web_page_closing(TextWriter *out)

@@ -37,11 +37,22 @@ bool take_option_letters(const char *letters, TableOptions *options)
 	return true;
 }
 
+// A title names a page for today's browsers, and names it with some text.
+bool title_fits(const char *arg, const TableOptions *options)
+{
+	return options->web_page && arg[sizeof TITLE_OPTION - 1] != '\0';
+}
+
 } // namespace
+
+bool is_title_option(const char *arg)
+{
+	return std::strncmp(arg, TITLE_OPTION, sizeof TITLE_OPTION - 1) == 0;
+}
 
 TableRequest choose_table_options(int argc, char *argv[], TableOptions *options, int *file_arg)
 {
-	*options = {false, false, false, false, false, FROM_UNSAID};
+	*options = {false, false, false, false, false, FROM_UNSAID, 0};
 	int i = 1;
 	for (; i < argc && argv[i][0] == '-'; i++) {
 		const char *arg = argv[i];
@@ -54,9 +65,13 @@ TableRequest choose_table_options(int argc, char *argv[], TableOptions *options,
 		else if (std::strncmp(arg, "--from=", 7) == 0) {
 			if (!read_encoding_name(arg + 7, &options->from))
 				return REFUSE_TABLE_ARGUMENTS;
-		} else if (!take_option_letters(arg + 1, options))
+		} else if (is_title_option(arg))
+			options->title_arg = i;
+		else if (!take_option_letters(arg + 1, options))
 			return REFUSE_TABLE_ARGUMENTS;
 	}
+	if (options->title_arg != 0 && !title_fits(argv[options->title_arg], options))
+		return REFUSE_TABLE_ARGUMENTS;
 	if (options->measure)
 		return i == argc ? MEASURE_COLUMNS : REFUSE_TABLE_ARGUMENTS;	// the records come on standard input only
 	if (i == argc)

@@ -15,40 +15,12 @@
 #include "gridcast/column_table.h"
 #include "gridcast/options.h"
 #include "gridcast/parameter_file.h"
-#include "gridcast/table_row.h"
 #include "gridcast/table_dispatch.h"
+#include "gridcast/table_page.h"
+#include "gridcast/table_row.h"
 #include "gridcast/table_scan.h"
 
 namespace {
-
-const char WEB_STYLE[] =
-    "table { border-collapse: collapse; }\n"
-    "td, th { border: 1px solid #999; padding: 0 0.25em; white-space: pre; text-align: left; "
-    "font-weight: normal; font-family: " FIXED_WIDTH_FONTS "; }\n"
-    "th { border-bottom-width: 2px; }\n"
-    ".n { text-align: right; }\n"
-    ".a { background: #CCFFFF; }\n"
-    ".b { background: #FFFFCC; }\n";
-
-void write_page_opening(TextWriter *out, const TableOptions *options, bool utf8)
-{
-	if (options->web_page) {
-		write_web_page_opening(out, "gridcast", WEB_STYLE, utf8);
-		write_literal(out, "<table>\n");
-	} else {
-		write_literal(out, "<HTML><HEAD></HEAD><BODY>\n<table rules=\"all\">\n");
-	}
-}
-
-void write_page_closing(TextWriter *out, const TableOptions *options)
-{
-	if (options->web_page) {
-		write_literal(out, "</table>\n");
-		write_web_page_closing(out);
-	} else {
-		write_literal(out, "</table>\n</BODY></HTML>\n");
-	}
-}
 
 const char WRITE_ERROR[] = "GRIDCAST: write error \n";
 // Opens the reader on standard input and tells the input's encoding: true
@@ -61,7 +33,7 @@ bool open_input(TextReader *in, const TableOptions *options, const RunStreams *s
 }
 
 const char HELP[] =
-    "usage: gridcast [-q] [-t] [-w] [-u] parm-file < in-file > out-file\n"
+    "usage: gridcast [-q] [-t] [-w] [-u] [--title=TEXT] parm-file < in-file > out-file\n"
     "       gridcast [-q] [-t] --measure < in-file > parm-file\n"
     "Turns comma-separated Shift-JIS records into one HTML table whose cells\n"
     "are as many bytes wide as parm-file says. Options come before parm-file,\n"
@@ -73,9 +45,14 @@ const char HELP[] =
     "             is neither C nor N takes its field and shows nothing\n"
     "  -t         the first record is the heading row\n"
     "  -w         a page for today's browsers: its character set, a style\n"
-    "             that shows every cell at its width, and <, > and & escaped\n"
+    "             that shows every cell at its width, and <, > and & escaped;\n"
+    "             with -t the heading stays in view while the rows scroll;\n"
+    "             printed, the heading repeats on every sheet and the table\n"
+    "             fits an A4 sheet's width, down to 6 pt; rows out of view\n"
+    "             are not laid out, so a large table opens at once\n"
     "  -u         the output in UTF-8, as a browser reads Shift_JIS; cells are\n"
     "             still as many Shift-JIS bytes wide\n"
+    "  --title=TEXT  with -w, the page's title (UTF-8) instead of gridcast\n"
     "  --measure  writes a parameter file that fits the records instead:\n"
     "             each column's type, width and name\n"
     "  --help     this text\n"
@@ -137,6 +114,21 @@ int measure_columns(const TableOptions *options, const RunStreams *streams)
 	return finish_run(&in, &out, streams, "GRIDCAST: read error \n", WRITE_ERROR);
 }
 
+// The page's title: --title's text in UTF-8, or else the program's name.
+WebPageTitle page_title(char *argv[], const TableOptions *options)
+{
+	WebPageTitle title = {nullptr, 0, "gridcast"};
+	if (options->title_arg != 0) {
+		const char *arg = utf8_argument(argv, options->title_arg);
+		if (!is_title_option(arg))
+			arg = argv[options->title_arg];	// the wide command line told another story
+		const char *text = arg + (sizeof TITLE_OPTION - 1);
+		title.text = reinterpret_cast<const unsigned char *>(text);
+		title.length = std::strlen(text);
+	}
+	return title;
+}
+
 } // namespace
 
 int run_gridcast(int argc, char *argv[], const RunStreams *streams)
@@ -172,15 +164,18 @@ int run_gridcast(int argc, char *argv[], const RunStreams *streams)
 	const CharacterModel model = utf8_input ? UTF8_MODEL : SHIFT_JIS_MODEL;
 	open_text_writer(&out, streams->out_fd);
 	out.capacity = streams->write_capacity;
-	if (options.utf8 && !utf8_input)
-		use_utf8_output(&out, utf8_conversion_of(form));	// the converter of the run's form
 	build_row_layout(&table, out.capacity, options.web_page ? WEB_MARKUP : TABLE_MARKUP, options.spreadsheet_fields,
 			 model, &layout);
-	write_page_opening(&out, &options, options.utf8 || utf8_input);
+	const WebPageTitle title = page_title(argv, &options);
+	write_table_page_opening(&out, &options, &layout, &title, options.utf8 || utf8_input);
+	if (options.utf8 && !utf8_input) {
+		flush_text_writer(&out);	// the head as it is: it is UTF-8 already
+		use_utf8_output(&out, utf8_conversion_of(form));	// the converter of the run's form
+	}
 	start_table_scan(&scan, &layout, &options, &out);
 	convert_records(&scan, &in, form, model);
 	if (!in.failed)
-		write_page_closing(&out, &options);
+		write_table_page_closing(&out, &options, &scan.row);
 	write_replaced_note(err_fd, "GRIDCAST", &in);
 	return finish_run(&in, &out, streams, "GRIDCAST: read error \n", WRITE_ERROR);
 }

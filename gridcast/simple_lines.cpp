@@ -18,6 +18,7 @@
 #include "common/byte_search.h"
 #include "common/character_model.h"
 #include "gridcast/cell_format.h"
+#include "gridcast/row_blocks.h"
 
 namespace {
 
@@ -547,8 +548,25 @@ unsigned char *escape_row_cells(TextWriter *out, const RowLayout *layout, unsign
 	return room_for(out, 0);
 }
 
-// The loop for one kind of row; `web` is -w, whose rows are escaped. A row
-// of UTF-8 has at most three bytes a column.
+// A row of a page for today's browsers that begins a block of rows: it was
+// built from `row` to `end`, and moves behind the markup that closes the
+// full block and opens the next, written through the writer where the row
+// began. Returns where the row stands now, in room for the whole of it.
+[[gnu::noinline]] unsigned char *begin_block_at(RowOutput *output, unsigned char *row, const unsigned char *end)
+{
+	static unsigned char built[3 * (TEXT_BLOCK_SIZE + WRITE_SLACK)];
+	const std::size_t length = static_cast<std::size_t>(end - row);
+	std::memcpy(built, row, length);
+	commit_written(output->out, row);
+	begin_row_block(output);
+	output->rows_left--;	// this row's
+	unsigned char *moved = room_for(output->out, length);
+	std::memcpy(moved, built, length);
+	return moved;
+}
+
+// The loop for one kind of row; `web` is -w, whose rows are escaped and
+// counted into blocks. A row of UTF-8 has at most three bytes a column.
 template <CharacterModel model, bool narrow, bool spreadsheet, bool hidden, bool web>
 std::size_t take_lines(RowOutput *output, const BlockMarks *marks, const unsigned char *block, std::size_t at)
 {
@@ -561,6 +579,7 @@ std::size_t take_lines(RowOutput *output, const BlockMarks *marks, const unsigne
 	unsigned char *row = room_for(out, 0);
 	const unsigned char *limit = room_end(out);
 	StructuralCursor structurals = structurals_from(marks, at);
+	unsigned rows_left = output->rows_left;
 	for (;;) {
 		if (room > static_cast<std::size_t>(limit - row)) {
 			commit_written(out, row);
@@ -572,6 +591,12 @@ std::size_t take_lines(RowOutput *output, const BlockMarks *marks, const unsigne
 											  spans);
 		if (e == NOT_SIMPLE)
 			break;
+		if (web && __builtin_expect(rows_left-- == 0, 0)) {	// the block is full
+			unsigned char *moved = begin_block_at(output, row, row_end);
+			row_end = moved + (row_end - row);
+			row = moved;
+			rows_left = output->rows_left;
+		}
 		if (web && any_marked(marks->escapes, at, e - 1))
 			row = escape_row_cells(out, layout, row, row_end, spans);
 		else
@@ -583,6 +608,7 @@ std::size_t take_lines(RowOutput *output, const BlockMarks *marks, const unsigne
 	}
 	commit_written(out, row);
 	output->second_colour = row_template == layout->rows[SECOND_COLOUR_ROW];
+	output->rows_left = rows_left;
 	return at;
 }
 

@@ -12,7 +12,9 @@
 // bytes hold no minus sign. Its row must fit the output block (in UTF-8
 // at three bytes a column). With -w a row is built the same way,
 // and where its line holds a byte that the page escapes it goes out again
-// with its cells escaped. A line that is not simple is left to
+// with its cells escaped; each row taken is counted into the page's
+// blocks of rows, and one that begins a block moves behind the block's
+// markup (row_blocks.h). A line that is not simple is left to
 // the record machine, from its start, as if the loop had never seen it.
 
 #ifndef GRIDCAST_SIMPLE_LINES_H

@@ -5,19 +5,21 @@
 #include <algorithm>
 #include <string>
 
+#include "gridcast/row_blocks.h"
+
 namespace {
 
 struct Markup {
-	const char *openings[2];	// of each colour's row
+	const char *openings[3];	// of each template's row
 	const char *tags[2][2];		// [heading][kind]: a cell's opening tag
 	const char *closings[2];	// [heading]: a cell's closing tag
 };
 
 const Markup MARKUPS[2] = {
-    {{"<tr bgcolor=\"#CCFFFF\">", "<tr bgcolor=\"#FFFFCC\">"},
+    {{"<tr bgcolor=\"#CCFFFF\">", "<tr bgcolor=\"#FFFFCC\">", "<tr bgcolor=\"#CCFFFF\">"},
      {{"<td nowrap>", "<td nowrap align=\"right\">"}, {"<th nowrap>", "<th nowrap align=\"right\">"}},
      {"</td>", "</th>"}},
-    {{"<tr class=\"a\">", "<tr class=\"b\">"},
+    {{"<tr class=\"a\">", "<tr class=\"b\">", "<tr class=\"h\">"},
      {{"<td>", "<td class=\"n\">"}, {"<th>", "<th class=\"n\">"}},
      {"</td>", "</th>"}},
 };
@@ -117,7 +119,7 @@ void make_template(const RowLayout *layout, RowTemplate shape, std::size_t from,
 		   unsigned char *dst)
 {
 	const Markup *tags = &MARKUPS[layout->markup];
-	const char *opening = tags->openings[shape == SECOND_COLOUR_ROW];
+	const char *opening = tags->openings[shape];
 	const char *closing = tags->closings[shape == HEADING_ROW];
 	copy_piece(bytes_of(opening), 0, length_of(opening), from, until, dst);
 	// The cells from the one whose tag holds `from` on.
@@ -143,6 +145,67 @@ void make_template(const RowLayout *layout, RowTemplate shape, std::size_t from,
 
 } // namespace
 
+namespace {
+
+// The heading row of a page for today's browsers goes out a cell at a
+// time: a cell's text is held until the next cell's comes or the row
+// ends, so that a numeric column's can stand right-aligned over its
+// figures. A cell's columns take at most four bytes each; characters of
+// no columns behind them beyond the slack, which no heading has, are
+// dropped rather than overrun the buffer.
+constexpr std::size_t HELD_CELL_BYTES = 4 * static_cast<std::size_t>(MAX_WIDTH) + 65536;
+
+struct HeldCell {
+	unsigned char text[HELD_CELL_BYTES];
+	std::size_t bytes;	// of text held
+	std::size_t columns;	// that the text fills
+	int cell;		// the cell it goes in
+	std::size_t written;	// the row's bytes that have gone out, template and cells
+};
+
+HeldCell held;
+
+// Writes the template up to the held cell's text, the text escaped, and
+// leaves the rest of the cell to the template.
+void write_held_cell(RowOutput *row)
+{
+	const CellPlace *place = &row->layout->cells[held.cell];
+	const std::size_t start = place->offset + (place->kind == NUMERIC_CELL ? place->width - held.columns : 0);
+	const std::size_t pos = row->pos;
+	row->pos = held.written;
+	copy_row_template(row, start);
+	write_escaped_bytes(row->out, held.text, held.bytes);
+	held.written = start + held.columns;
+	held.bytes = 0;
+	held.columns = 0;
+	row->pos = pos;
+}
+
+} // namespace
+
+void hold_heading_text(RowOutput *row, std::size_t at, const unsigned char *bytes, std::size_t n, std::size_t columns)
+{
+	const RowLayout *layout = row->layout;
+	int c = held.cell;
+	while (c + 1 < layout->cell_count && layout->cells[c + 1].offset <= at)
+		c++;
+	if (c != held.cell) {
+		write_held_cell(row);
+		held.cell = c;
+	}
+	if (n <= HELD_CELL_BYTES - held.bytes) {
+		std::memcpy(held.text + held.bytes, bytes, n);
+		held.bytes += n;
+	}
+	held.columns = at + columns - layout->cells[c].offset;
+}
+
+void hold_heading_fill(RowOutput *row, unsigned char b, std::size_t n)
+{
+	for (std::size_t k = 0; k < n; k++)
+		hold_heading_text(row, row->pos + k, &b, 1, 1);
+}
+
 void start_row_output(RowOutput *row, TextWriter *out, const RowLayout *layout)
 {
 	row->out = out;
@@ -151,6 +214,9 @@ void start_row_output(RowOutput *row, TextWriter *out, const RowLayout *layout)
 	row->shape = FIRST_COLOUR_ROW;
 	row->pos = 0;
 	row->in_place = nullptr;
+	row->holds_heading = false;
+	row->rows_left = 0;
+	row->heading_block = false;
 }
 
 void start_table_row(RowOutput *row, bool heading)
@@ -159,7 +225,15 @@ void start_table_row(RowOutput *row, bool heading)
 	row->shape = heading ? HEADING_ROW : row->second_colour ? SECOND_COLOUR_ROW : FIRST_COLOUR_ROW;
 	row->pos = 0;
 	row->in_place = nullptr;
-	if (layout->in_place) {
+	row->holds_heading = heading && layout->markup == WEB_MARKUP;
+	if (layout->markup == WEB_MARKUP)
+		count_block_row(row);
+	if (row->holds_heading) {
+		held.bytes = 0;
+		held.columns = 0;
+		held.cell = 0;
+		held.written = 0;
+	} else if (layout->in_place) {
 		row->in_place = room_for(row->out, layout->length);
 		std::memcpy(row->in_place, layout->rows[row->shape], layout->length);
 		commit_written(row->out, row->in_place + layout->length);
@@ -169,6 +243,12 @@ void start_table_row(RowOutput *row, bool heading)
 
 void end_table_row(RowOutput *row)
 {
+	if (row->holds_heading) {
+		if (row->layout->cell_count > 0)
+			write_held_cell(row);
+		row->pos = held.written;
+		row->holds_heading = false;
+	}
 	keep_row_template(row, row->layout->length);
 }
 

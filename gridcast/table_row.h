@@ -19,6 +19,10 @@
 // the template up to a cell, then the cell's bytes. Either way the cells
 // are written from left to right, each from its first byte on, so both
 // come to the same bytes.
+//
+// The heading row of a page for today's browsers goes out in parts too,
+// a cell at a time: each cell's text is held until the cell is done, and
+// goes out escaped, a numeric column's right-aligned over its figures.
 
 #ifndef GRIDCAST_TABLE_ROW_H
 #define GRIDCAST_TABLE_ROW_H
@@ -67,7 +71,8 @@ struct CellPlace {
 enum RowMarkup : unsigned char { TABLE_MARKUP, WEB_MARKUP };
 
 // The templates: a body row of each colour, and the heading row, which
-// has the first colour.
+// has the first colour, or on a page for today's browsers a colour of its
+// own.
 enum RowTemplate : unsigned char { FIRST_COLOUR_ROW, SECOND_COLOUR_ROW, HEADING_ROW };
 
 // The row's shape: the cells of the character and numeric columns, in
@@ -107,6 +112,9 @@ struct RowOutput {
 	RowTemplate shape;	// the current row's
 	std::size_t pos;
 	unsigned char *in_place;	// a row filled in place: where its first byte stands in the block
+	bool holds_heading;	// -w: the current row is the heading, whose cells are held a cell at a time
+	unsigned rows_left;	// -w: rows that the current block has room for (row_blocks.h)
+	bool heading_block;	// -w: the current block is the heading's
 };
 
 void start_row_output(RowOutput *row, TextWriter *out, const RowLayout *layout);
@@ -119,10 +127,15 @@ void end_table_row(RowOutput *row);
 
 void copy_row_template(RowOutput *row, std::size_t until);
 
+// -w's heading row: n bytes of a cell's text at `at` that fill `columns`,
+// held until the cell is done; and n bytes b, a column each, at pos.
+void hold_heading_text(RowOutput *row, std::size_t at, const unsigned char *bytes, std::size_t n, std::size_t columns);
+void hold_heading_fill(RowOutput *row, unsigned char b, std::size_t n);
+
 // Leaves the template's bytes up to `until` as they are.
 inline void keep_row_template(RowOutput *row, std::size_t until)
 {
-	if (row->in_place != nullptr)
+	if (row->in_place != nullptr || row->holds_heading)
 		row->pos = until;
 	else
 		copy_row_template(row, until);
@@ -134,6 +147,8 @@ inline void put_row_text(RowOutput *row, const unsigned char *bytes, std::size_t
 {
 	if (row->in_place != nullptr)
 		std::memcpy(row->in_place + row->pos, bytes, n);
+	else if (row->holds_heading)
+		hold_heading_text(row, row->pos, bytes, n, columns);
 	else if (row->layout->markup == WEB_MARKUP)
 		write_escaped_bytes(row->out, bytes, n);
 	else
@@ -151,6 +166,8 @@ inline void fill_row_bytes(RowOutput *row, unsigned char b, std::size_t n)
 {
 	if (row->in_place != nullptr)
 		std::memset(row->in_place + row->pos, b, n);
+	else if (row->holds_heading)
+		hold_heading_fill(row, b, n);
 	else
 		fill_bytes(row->out, b, n);
 	row->pos += n;

@@ -4,9 +4,14 @@
 
 #include <cstring>
 
+bool is_page_title_option(const char *arg)
+{
+	return std::strncmp(arg, PAGE_TITLE_OPTION, sizeof PAGE_TITLE_OPTION - 1) == 0;
+}
+
 PageRequest choose_page_mode(int argc, char *argv[], PageMode *mode, PageFlags *flags, const char **refusal)
 {
-	*flags = {false, false, FROM_UNSAID};
+	*flags = {false, false, FROM_UNSAID, 0};
 	bool half_width = false;
 	bool full_width = false;
 	bool web = false;
@@ -18,6 +23,10 @@ PageRequest choose_page_mode(int argc, char *argv[], PageMode *mode, PageFlags *
 			return SHOW_PAGE_VERSION;
 		if (std::strncmp(arg, "--from=", 7) == 0 && read_encoding_name(arg + 7, &flags->from))
 			continue;
+		if (is_page_title_option(arg)) {
+			flags->title_arg = i;
+			continue;
+		}
 		if (arg[0] != '-') {
 			*refusal = " PAGECAST -? [CR] \n";
 			return REFUSE_PAGE_ARGUMENTS;
@@ -34,6 +43,10 @@ PageRequest choose_page_mode(int argc, char *argv[], PageMode *mode, PageFlags *
 			*refusal = " PAGECAST  [-{H/Z}] < in-file > out-file \n";
 			return REFUSE_PAGE_ARGUMENTS;
 		}
+	}
+	if (flags->title_arg != 0 && (!web || argv[flags->title_arg][sizeof PAGE_TITLE_OPTION - 1] == '\0')) {
+		*refusal = " PAGECAST  [-{H/Z}] < in-file > out-file \n";	// a title names a page, with some text
+		return REFUSE_PAGE_ARGUMENTS;
 	}
 	flags->web = web;
 	*mode = half_width ? HalfWidthText : full_width ? FullWidthText : web ? WebPage : HtmlPage;

@@ -18,6 +18,7 @@ struct PageFlags {
 	bool web;	// -w was given, even where -H or -Z makes the output text
 	bool utf8;	// -u: the output in UTF-8
 	InputFrom from;	// --from=NAME: the input's encoding
+	int title_arg;	// --title=TEXT, the page's title (with -w only): its argument, or 0
 };
 
 // Whether an option asks the input's first bytes for its encoding: -w or
@@ -27,6 +28,10 @@ inline bool looks_at_encoding(const PageFlags *flags)
 	return flags->web || flags->utf8;
 }
 
+// --title=TEXT, whose text follows the option's name.
+constexpr char PAGE_TITLE_OPTION[] = "--title=";
+bool is_page_title_option(const char *arg);
+
 enum PageRequest {
 	CONVERT_PAGE,
 	SHOW_PAGE_HELP,		// --help
@@ -35,7 +40,8 @@ enum PageRequest {
 };
 
 // Examines every argument, each by its first two characters but for the
-// words --help, --version and --from=NAME; the first that asks for something other
+// words --help, --version, --from=NAME and --title=TEXT, which needs -w and
+// some text; the first that asks for something other
 // than converting, or is refused, decides. Otherwise *mode is chosen: -H
 // wins over -Z, and either writes text, which -w leaves as it is; *flags
 // says which of -w and -u were given.

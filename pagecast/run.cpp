@@ -2,7 +2,10 @@
 
 #include "pagecast/run.h"
 
+#include <cstring>
+
 #include "common/message.h"
+#include "common/platform.h"
 #include "common/sjis_unicode.h"
 #include "common/text_stream.h"
 #include "common/web_page.h"
@@ -12,14 +15,36 @@
 
 namespace {
 
-const char WEB_STYLE[] = "pre { font-family: " FIXED_WIDTH_FONTS "; }\n";
+// The lines in the fixed-width font, on screen and in print; printed, a
+// line is never broken, the text stays one line a line, and a sheet may
+// end behind any line.
+const char WEB_STYLE[] =
+    "pre { font-family: " FIXED_WIDTH_FONTS "; }\n"
+    "@media print {\n"
+    "pre { white-space: pre; orphans: 1; widows: 1; }\n"
+    "}\n";
 
-void write_page_opening(TextWriter *out, PageMode mode, bool utf8)
+// The page's title: --title's text in UTF-8, or else the program's name.
+WebPageTitle page_title(char *argv[], const PageFlags *flags)
+{
+	WebPageTitle title = {nullptr, 0, "pagecast"};
+	if (flags->title_arg != 0) {
+		const char *arg = utf8_argument(argv, flags->title_arg);
+		if (!is_page_title_option(arg))
+			arg = argv[flags->title_arg];	// the wide command line told another story
+		const char *text = arg + (sizeof PAGE_TITLE_OPTION - 1);
+		title.text = reinterpret_cast<const unsigned char *>(text);
+		title.length = std::strlen(text);
+	}
+	return title;
+}
+
+void write_page_opening(TextWriter *out, PageMode mode, const WebPageTitle *title, bool utf8)
 {
 	if (mode == HtmlPage) {
 		write_literal(out, "<HTML><HEAD></HEAD><BODY>\n<nobr>\n");
 	} else if (mode == WebPage) {
-		write_web_page_opening(out, "pagecast", WEB_STYLE, utf8);
+		write_web_page_opening(out, title, WEB_STYLE, utf8);
 		write_literal(out, "<pre>\n");
 	}
 }
@@ -36,13 +61,14 @@ void write_page_closing(TextWriter *out, PageMode mode)
 
 const char WRITE_ERROR[] = "PAGECAST: write error \n";
 const char HELP[] =
-    "usage: pagecast [-w] [-u] [-H|-Z] < in-file > out-file\n"
+    "usage: pagecast [-w] [-u] [--title=TEXT] [-H|-Z] < in-file > out-file\n"
     "Turns Shift-JIS text into an HTML page that keeps its line breaks and its\n"
     "runs of spaces, pairs of ASCII spaces becoming full-width spaces.\n"
     "  -w         the page for today's browsers: its character set, a\n"
     "             fixed-width font, the lines as they stand, and <, > and &\n"
-    "             escaped\n"
+    "             escaped; printed, every line stays whole\n"
     "  -u         the output in UTF-8, as a browser reads Shift_JIS\n"
+    "  --title=TEXT  with -w, the page's title (UTF-8) instead of pagecast\n"
     "  -H         no page: the lines only, every full-width space as two\n"
     "             ASCII spaces (-H wins over -Z)\n"
     "  -Z         no page: the lines only, spaces as on the page\n"
@@ -58,7 +84,7 @@ int run_pagecast(int argc, char *argv[], const RunStreams *streams)
 	static PageScan scan;
 
 	PageMode mode = HtmlPage;
-	PageFlags flags = {false, false, FROM_UNSAID};
+	PageFlags flags = {false, false, FROM_UNSAID, 0};
 	const char *refusal = nullptr;
 	switch (choose_page_mode(argc, argv, &mode, &flags, &refusal)) {
 	case REFUSE_PAGE_ARGUMENTS:
@@ -78,9 +104,12 @@ int run_pagecast(int argc, char *argv[], const RunStreams *streams)
 	const bool utf8_input = input_is_utf8(&in, flags.from, looks_at_encoding(&flags), form);
 	open_text_writer(&out, streams->out_fd);
 	out.capacity = streams->write_capacity;
-	if (flags.utf8 && !utf8_input)
+	const WebPageTitle title = page_title(argv, &flags);
+	write_page_opening(&out, mode, &title, flags.utf8 || utf8_input);
+	if (flags.utf8 && !utf8_input) {
+		flush_text_writer(&out);	// the head as it is: it is UTF-8 already
 		use_utf8_output(&out, utf8_conversion_of(form));	// the converter of the run's form
-	write_page_opening(&out, mode, flags.utf8 || utf8_input);
+	}
 	start_page_scan(&scan, mode, &out);
 	convert_lines(&scan, &in, form, utf8_input ? UTF8_MODEL : SHIFT_JIS_MODEL);
 	finish_page_scan(&scan);

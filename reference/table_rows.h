@@ -127,10 +127,10 @@ inline std::vector<ReferenceField> spreadsheet_record(const std::string &text, s
 	return fields;
 }
 
-// A character cell: the field cut or padded to the width. Where the cut
-// leaves a lead byte as the cell's last byte, alone or with its second
-// byte behind the cut, that byte becomes a blank.
-inline std::string character_cell(const ReferenceField &f, std::size_t width)
+// A character cell: the field cut (character_text) or padded to the
+// width. Where the cut leaves a lead byte as the cell's last byte, alone or
+// with its second byte behind the cut, that byte becomes a blank.
+inline std::string character_text(const ReferenceField &f, std::size_t width)
 {
 	std::string cell;
 	for (const std::string &u : f.units) {
@@ -142,7 +142,21 @@ inline std::string character_cell(const ReferenceField &f, std::size_t width)
 		}
 		cell += u;
 	}
+	return cell;
+}
+
+inline std::string character_cell(const ReferenceField &f, std::size_t width)
+{
+	std::string cell = character_text(f, width);
 	return cell + std::string(width - cell.size(), ' ');
+}
+
+// A heading's cell over a numeric column on a page for today's browsers:
+// the field as a character cell takes it, right-aligned.
+inline std::string right_aligned_heading(const ReferenceField &f, std::size_t width)
+{
+	std::string cell = character_text(f, width);
+	return std::string(width - cell.size(), ' ') + cell;
 }
 
 // Whether the characters make a plain number: ASCII digits, then
@@ -209,7 +223,7 @@ inline std::string reference_row(const std::vector<ReferenceColumn> &columns, co
 				 bool second_colour, bool heading, ReferenceOptions options)
 {
 	const bool web = options.web;
-	std::string row = web ? (second_colour ? "<tr class=\"b\">" : "<tr class=\"a\">")
+	std::string row = web ? (heading ? "<tr class=\"h\">" : second_colour ? "<tr class=\"b\">" : "<tr class=\"a\">")
 			      : (second_colour ? "<tr bgcolor=\"#FFFFCC\">" : "<tr bgcolor=\"#CCFFFF\">");
 	const std::string td = heading ? "th" : "td";
 	for (std::size_t i = 0; i < columns.size(); i++) {
@@ -218,7 +232,9 @@ inline std::string reference_row(const std::vector<ReferenceColumn> &columns, co
 		if (columns[i].kind == 'X')
 			continue;	// -q: a hidden column takes its field and shows nothing
 		bool number = columns[i].kind == 'N';
-		std::string cell = number && !heading ? numeric_cell(f, columns[i].width, options.spreadsheet) : character_cell(f, columns[i].width);
+		std::string cell = number && !heading ? numeric_cell(f, columns[i].width, options.spreadsheet)
+				   : number && web ? right_aligned_heading(f, columns[i].width)
+						   : character_cell(f, columns[i].width);
 		if (web)
 			row += "<" + td + (number ? " class=\"n\">" : ">") + reference_escaped(cell) + "</" + td + ">";
 		else
@@ -251,12 +267,43 @@ inline std::string next_line_text(const std::string &text, std::size_t &at)
 	return line.substr(0, line.find('\0'));
 }
 
+// A page for today's browsers has its rows in blocks, each a table of
+// its own: the heading (-t) alone in a <thead>, then 500 rows a block in a
+// <tbody>, the last block with what is left. Writes the markup in front
+// of the next row, where a block begins.
+struct ReferenceBlocks {
+	bool heading;		// the current block is the heading's
+	std::size_t left;	// rows it has room for
+};
+
+constexpr std::size_t REFERENCE_BLOCK_ROWS = 500;
+
+inline std::string block_closing(const ReferenceBlocks &blocks)
+{
+	return blocks.heading ? "</thead></table></div>\n" : "</tbody></table></div>\n";
+}
+
+inline std::string before_row(ReferenceBlocks &blocks)
+{
+	std::string markup;
+	if (blocks.left == 0) {
+		markup = block_closing(blocks) + "<div class=\"rows\"><table><tbody>\n";
+		blocks = {false, REFERENCE_BLOCK_ROWS};
+	}
+	blocks.left--;
+	return markup;
+}
+
 // All the rows that the text (CRs dropped, cut at Ctrl-Z) makes, each
-// with its line end.
+// with its line end; on a page for today's browsers in their blocks, the
+// last one closed.
 inline std::string reference_rows(const std::vector<ReferenceColumn> &columns, const std::string &text,
 				  ReferenceOptions options)
 {
-	std::string rows;
+	ReferenceBlocks blocks = {options.heading, options.heading ? 1 : REFERENCE_BLOCK_ROWS};
+	std::string rows = !options.web ? ""
+			   : options.heading ? "<div class=\"head\"><table><thead>\n"
+					     : "<div class=\"rows\"><table><tbody>\n";
 	bool second_colour = false;
 	bool heading = options.heading;
 	for (std::size_t at = 0; at < text.size();) {
@@ -266,11 +313,13 @@ inline std::string reference_rows(const std::vector<ReferenceColumn> &columns, c
 		} else {
 			fields = line_fields(columns, next_line_text(text, at), heading);
 		}
+		if (options.web)
+			rows += before_row(blocks);
 		rows += reference_row(columns, fields, second_colour, heading, options) + "\n";
 		second_colour = !second_colour;
 		heading = false;
 	}
-	return rows;
+	return options.web ? rows + block_closing(blocks) : rows;
 }
 
 // What gridcast writes for `input` (raw, as a run reads it) behind the
@@ -279,14 +328,15 @@ inline std::string reference_rows(const std::vector<ReferenceColumn> &columns, c
 inline std::string reference_table_body(const std::vector<ReferenceColumn> &columns, const std::string &input,
 					ReferenceOptions options)
 {
-	std::string closing = options.web ? "</table>\n</body>\n</html>\n" : "</table>\n</BODY></HTML>\n";
+	std::string closing = options.web ? "</div>\n</body>\n</html>\n" : "</table>\n</BODY></HTML>\n";
 	return with_crlf(reference_rows(columns, text_stream_bytes(input), options) + closing);
 }
 
-// The table's opening tag and its line end, as a run writes it.
+// The table's opening tag and its line end, as a run writes it; on a page
+// for today's browsers the opening of the box that holds its blocks.
 inline std::string table_opening(ReferenceOptions options)
 {
-	return options.web ? "<table>\r\n" : "<table rules=\"all\">\r\n";
+	return options.web ? "<div class=\"grid\">\r\n" : "<table rules=\"all\">\r\n";
 }
 
 // What follows the table's opening in a page that a run wrote, or the

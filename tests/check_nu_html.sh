@@ -2,7 +2,9 @@
 # SPDX-License-Identifier: MIT
 # The UTF-8 pages for today's browsers (-w -u) of both programs, the
 # bundled examples among them, have no error as the Nu Html Checker reads
-# them. Skipped, with one line, where Java or the checker (npm's vnu-jar,
+# them: with a heading and without, with rows in several blocks, with a
+# table too wide to print at its least size, and with titles that need
+# escapes and a character beyond the Basic Multilingual Plane. Skipped, with one line, where Java or the checker (npm's vnu-jar,
 # or VNU_JAR naming its jar) is missing.
 #
 #   check_nu_html.sh SOURCE_DIR BIN_DIR
@@ -27,6 +29,14 @@ examples=$source/examples
 "$bin/pagecast" -w -u <"$examples/notice.txt" >"$work/notice.html" || exit
 "$bin/pagecast" -w -u <"$work/page.txt" >"$work/page.html" || exit
 "$bin/pagecast" -w -u </dev/null >"$work/empty.html" || exit
+for i in $(seq 1 1234); do printf '%d,x&%d,%d\r\n' "$i" "$i" "$((i * 37))"; done >"$work/blocks.csv"
+printf 'N6\nC8\nN9\n' >"$work/blocks.prm"
+"$bin/gridcast" -q -t -w -u "--title=<売上> & $(printf '\360\240\256\267')" "$work/blocks.prm" <"$work/blocks.csv" >"$work/blocks-t.html" || exit
+"$bin/gridcast" -w -u "$work/blocks.prm" <"$work/blocks.csv" >"$work/blocks.html" || exit
+for i in $(seq 1 40); do printf 'C8\n'; done >"$work/wide.prm"
+"$bin/gridcast" -t -w -u "$work/wide.prm" <"$work/table.csv" >"$work/wide.html" || exit
+grep -q print-note "$work/wide.html" || { echo "the 40-column page has no print-only line"; exit 1; }
+"$bin/pagecast" -w -u "--title=お知らせ <&> $(printf '\360\240\256\267')" <"$examples/notice.txt" >"$work/notice-title.html" || exit
 if ! java -jar "$jar" --errors-only "$work"/*.html; then
 	echo "the Nu Html Checker finds errors in the pages above"
 	exit 1

@@ -65,7 +65,10 @@ for name in $known; do
 		[ "$(wc -l <"$dir/export.prm")" = "$(head -n 1 "$examples/export.csv" | tr ',' '\n' | wc -l)" ] ||
 			fail "not a column for each field of the heading"
 		! grep -q '>##*</td>' "$dir/export.html" || fail "a cell filled with #"
-		gridcast -q -t -w "$dir/export.prm" <"$examples/export.csv" | cmp - "$dir/export.html" || fail "another page"
+		gridcast -q -t -w --title='売上 2024' "$dir/export.prm" <"$examples/export.csv" | cmp - "$dir/export.html" ||
+			fail "another page"
+		grep -q "<title>$(printf '%s' '売上 2024' | iconv -f UTF-8 -t CP932)</title>" "$dir/export.html" ||
+			fail "not the title given"
 		;;
 	utf-8)
 		gridcast -q -t -w -u "$examples/export.prm" <"$examples/export.csv" | cmp - "$dir/data.html" ||
