@@ -6,7 +6,7 @@
 # (bench/web_speed.py says how). Needs emscripten, Debian's chromium,
 # chromium-driver and python3-selenium.
 #
-#   bench/web.sh [SIZE_MB]        RUNS=5 rounds; SJISCAST_WEB_SIMD128=ON for that build of the page
+#   bench/web.sh [SIZE_MB]        RUNS=5 rounds; SJISCAST_WEB_SIMD128=OFF for the portable page
 set -euo pipefail
 
 size_mb=${1:-20}
@@ -15,7 +15,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BENCH_BUILD_DIR:-$root/build-bench}
 
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DSJISCAST_WEB=ON \
-	-DSJISCAST_WEB_SIMD128="${SJISCAST_WEB_SIMD128:-OFF}" >/dev/null
+	-DSJISCAST_WEB_SIMD128="${SJISCAST_WEB_SIMD128:-ON}" >/dev/null
 cmake --build "$build" -j --target gridcast make_input web_page >/dev/null
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: MIT
 """The browser page against the native program on one large export,
 side by side: gridcast -q -t --measure, then gridcast -q -t -w -u with the
-parameter file it wrote.
+parameter file it wrote (and the file's name as the title, as the page
+runs it).
 
     web_speed.py PAGE NATIVE_BIN_DIR CSV [RUNS]
 
@@ -45,8 +46,9 @@ def native_round(native, csv, out_dir):
         measure = time.perf_counter() - start
     with open(csv, "rb") as stdin, open(html, "wb") as stdout:
         start = time.perf_counter()
-        subprocess.run([os.path.join(native, "gridcast"), "-q", "-t", "-w", "-u", prm], stdin=stdin, stdout=stdout,
-                       check=True)
+        title = "--title=" + os.path.splitext(os.path.basename(csv))[0]	# as the page titles its -w pages
+        subprocess.run([os.path.join(native, "gridcast"), "-q", "-t", "-w", "-u", title, prm], stdin=stdin,
+                       stdout=stdout, check=True)
         convert = time.perf_counter() - start
     return measure * 1000, convert * 1000, html
 

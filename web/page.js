@@ -5,9 +5,6 @@
 // offers it, and gridcast's parameter file, for download.
 'use strict';
 
-// The page passes --title=NAME (the file's name without its extension)
-// once the programs take it; until then it leaves it out.
-const PASS_TITLE = false;
 // Results longer than this are previewed only on a click.
 const PREVIEW_LIMIT = 4 << 20;
 
@@ -30,7 +27,7 @@ function programArguments(program, purpose, name) {
 		const spaces = document.querySelector('input[name="spaces"]:checked').value;
 		if (spaces) args.push(spaces);
 	}
-	if (PASS_TITLE && makesPage(program))
+	if (takesTitle(program) && name.base)
 		args.push('--title=' + name.base);
 	if (program === 'gridcast')
 		args.push(name.parameterFile);
@@ -42,9 +39,31 @@ function makesPage(program) {
 	return program === 'gridcast' || !document.querySelector('input[name="spaces"]:checked').value;
 }
 
-// Whether the result is in UTF-8 (-u), else Shift-JIS.
-function writesUtf8(program) {
-	return $(program === 'gridcast' ? 'grid-u' : 'page-u').checked;
+// Whether the run writes a page for today's browsers (-w), which takes
+// the file's name as its title.
+function takesTitle(program) {
+	return program === 'gridcast' ? $('grid-w').checked : $('page-w').checked && makesPage(program);
+}
+
+// Whether the result is in UTF-8: with -u, or where the programs read
+// the file as UTF-8, which keeps its output UTF-8; Shift-JIS is never
+// UTF-8 but for ASCII, which reads the same either way.
+function writesUtf8(program, chunks) {
+	if ($(program === 'gridcast' ? 'grid-u' : 'page-u').checked)
+		return true;
+	return isUtf8(chunks);
+}
+
+function isUtf8(chunks) {
+	const decoder = new TextDecoder('utf-8', {fatal: true});
+	try {
+		for (const chunk of chunks)
+			decoder.decode(chunk, {stream: true});
+		decoder.decode();
+		return true;
+	} catch (e) {
+		return false;
+	}
 }
 
 // ---- The worker -------------------------------------------------------
@@ -52,14 +71,13 @@ function writesUtf8(program) {
 let worker = null;
 let running = null;	// {resolve, onProgress} of the run under way
 
-let wasm = null;	// the module's bytes
+let wasm = null;	// the module's bytes, gzipped
 
-// The module, as the glue holds it: a data: URL in base64, which the page
-// decodes once for every worker (the glue would fetch it).
-function moduleBytes(script) {
+// The module lies in the page gzipped and in base64, which the page
+// decodes once for every worker; the worker inflates it.
+function moduleBytes() {
 	if (!wasm) {
-		const data = script.match(/data:application\/octet-stream;base64,([A-Za-z0-9+\/=]+)/)[1];
-		const text = atob(data);
+		const text = atob($('module-gzip').textContent.trim());
 		wasm = new Uint8Array(text.length);
 		for (let i = 0; i < text.length; i++)
 			wasm[i] = text.charCodeAt(i);
@@ -72,7 +90,7 @@ function startWorker() {
 	const url = URL.createObjectURL(new Blob([script], {type: 'text/javascript'}));
 	worker = new Worker(url);
 	URL.revokeObjectURL(url);
-	worker.postMessage({wasm: moduleBytes(script)});
+	worker.postMessage({wasmGzip: moduleBytes()});
 	worker.onmessage = (event) => {
 		const answer = event.data;
 		if (!running)
@@ -151,6 +169,8 @@ function encodingTable() {
 // The lines of a file as [text, bytes without the line end]; and whether
 // its lines end in CR LF.
 function fileLines(bytes) {
+	const utf8 = isUtf8([bytes]);
+	const decoder = utf8 ? new TextDecoder('utf-8') : shiftJis;
 	const lines = [];
 	let start = 0;
 	let crlf = false;
@@ -163,10 +183,10 @@ function fileLines(bytes) {
 			crlf = true;
 		}
 		if (i < bytes.length || end > start)
-			lines.push([shiftJis.decode(bytes.subarray(start, end)), bytes.slice(start, end)]);
+			lines.push([decoder.decode(bytes.subarray(start, end)), bytes.slice(start, end)]);
 		start = i + 1;
 	}
-	return {lines, crlf};
+	return {lines, crlf, utf8};
 }
 
 // The text area's text in Shift-JIS: a line as it came from the file
@@ -178,6 +198,7 @@ function encodeParameterText(text, original) {
 		if (!kept.has(line))
 			kept.set(line, bytes);
 	const table = encodingTable();
+	const utf8 = new TextEncoder();
 	const out = [];
 	const missing = new Set();
 	const lines = text.split('\n');
@@ -187,6 +208,8 @@ function encodeParameterText(text, original) {
 	lines.forEach((line, index) => {
 		if (kept.has(line)) {
 			out.push(...kept.get(line));
+		} else if (original.utf8) {
+			out.push(...utf8.encode(line));
 		} else {
 			for (const ch of line) {
 				const bytes = table.get(ch);
@@ -332,7 +355,7 @@ async function measure() {
 	}
 	const bytes = joined(answer.stdout);
 	const parsed = fileLines(bytes);
-	state.parameters = {bytes, lines: parsed.lines, crlf: parsed.crlf};
+	state.parameters = {bytes, lines: parsed.lines, crlf: parsed.crlf, utf8: parsed.utf8};
 	state.parameters.text = parsed.lines.map(([text]) => text).join('\n') + '\n';
 	$('parameter-text').value = state.parameters.text;
 	$('parameters').hidden = false;
@@ -372,7 +395,7 @@ function showResult(program, answer, name) {
 		return;
 	}
 	const page = makesPage(program);
-	const charset = writesUtf8(program) ? 'utf-8' : 'shift_jis';
+	const charset = writesUtf8(program, answer.stdout) ? 'utf-8' : 'shift_jis';
 	const type = (page ? 'text/html' : 'text/plain') + ';charset=' + charset;
 	const spaces = document.querySelector('input[name="spaces"]:checked').value;
 	const fileName = page ? name.base + '.html' : name.base + spaces + '.txt';

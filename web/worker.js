@@ -4,11 +4,11 @@
 // createSjiscast, makes a fresh instance of the module, and every run
 // gets one of its own, since the programs keep state in statics.
 //
-// The glue holds the module as a data: URL, which it would fetch; the
-// page hands the worker those bytes instead, first of all, and the worker
-// compiles them once and makes each instance from that.
+// The page holds the module gzipped, a third of its size, and hands the
+// worker those bytes first of all; the worker inflates and compiles them
+// once and makes each instance from that, so the glue fetches nothing.
 //
-// First:      {wasm: the module's bytes}
+// First:      {wasmGzip: the module's bytes, gzipped}
 // A request:  {program, args, input (Uint8Array), files: [{name, bytes}]}
 // Answers:    {progress: bytes read} while it runs, then
 //             {done: true, status, stdout (the chunks as written, each a
@@ -105,8 +105,9 @@ async function run(request) {
 }
 
 onmessage = (event) => {
-	if (event.data.wasm) {
-		compiled = WebAssembly.compile(event.data.wasm);
+	if (event.data.wasmGzip) {
+		const inflated = new Blob([event.data.wasmGzip]).stream().pipeThrough(new DecompressionStream('gzip'));
+		compiled = new Response(inflated).arrayBuffer().then((bytes) => WebAssembly.compile(bytes));
 		return;
 	}
 	run(event.data).catch((e) => {

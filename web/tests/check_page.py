@@ -185,10 +185,20 @@ def args_of(command):
     return words[0], words[1:]
 
 
+def with_title(program, args, path, spaces=""):
+    """The arguments as the page passes them: a page for today's browsers
+    (-w, not -H or -Z) is titled with the file's name, less its extension."""
+    if "-w" not in args or spaces:
+        return args
+    title = "--title=" + os.path.splitext(os.path.basename(path))[0]
+    return args[:-1] + [title, args[-1]] if program == "gridcast" else args + [title]
+
+
 def check_conversion(page, work, path, how, program, args, spaces="", expect_status=0, where=""):
     """One file through the page, its result against the native run."""
     name = os.path.basename(path)
     base = os.path.splitext(name)[0]
+    args = with_title(program, args, path, spaces)
     getattr(page, how)(path)
     state = page.finished()
     shown_program, shown_args = args_of(page.text("command"))
@@ -251,7 +261,7 @@ def check_edited(page, work, path):
     check(saved == expected, name + ", parameter file edited: saved in Shift-JIS as edited")
     with open(os.path.join(cwd, "edited.prm"), "wb") as f:
         f.write(expected)
-    _, out, _ = native("gridcast", ["-q", "-t", "-w", "-u", "edited.prm"], data, cwd)
+    _, out, _ = native("gridcast", with_title("gridcast", ["-q", "-t", "-w", "-u", "edited.prm"], path), data, cwd)
     _, result = page.download("result-download")
     check(result == out, name + ", parameter file edited: the native result for the edited file (%s, page %s)"
           % (digest(out), digest(result)))
@@ -324,7 +334,7 @@ def check_large(page, work):
     cwd = os.path.join(work, "native")
     _, parameters, _ = native("gridcast", ["-q", "-t", "--measure"], data, cwd)
     write(cwd, "large.prm", parameters)
-    _, out, _ = native("gridcast", ["-q", "-t", "-w", "-u", "large.prm"], data, cwd)
+    _, out, _ = native("gridcast", with_title("gridcast", ["-q", "-t", "-w", "-u", "large.prm"], path), data, cwd)
     check(not page.js("return document.getElementById('show-preview').hidden;") and
           page.js("return document.getElementById('preview').hidden;"),
           "20 MB: the preview waits for a click")
