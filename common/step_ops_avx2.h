@@ -105,6 +105,67 @@ struct StepBytes {
 
 } // namespace avx2_steps
 
+// Steps of 32 bytes, one register.
+
+template <>
+[[gnu::target("avx2")]] inline unsigned find32<AVX2_FORM>(const unsigned char *p, unsigned char low, unsigned char a,
+							 unsigned char b)
+{
+	using namespace avx2_steps;
+	return bits32(find_of(load32(p), low, a, b));
+}
+
+template <>
+[[gnu::target("avx2")]] inline unsigned copy32_and_find<AVX2_FORM>(const unsigned char *p, unsigned char *to,
+								  unsigned char low, unsigned char a, unsigned char b)
+{
+	using namespace avx2_steps;
+	const __m256i x = load32(p);
+	_mm256_storeu_si256(reinterpret_cast<__m256i *>(to), x);
+	return bits32(find_of(x, low, a, b));
+}
+
+template <> [[gnu::target("avx2")]] inline unsigned equal32<AVX2_FORM>(const unsigned char *p, unsigned char b)
+{
+	using namespace avx2_steps;
+	return bits32(_mm256_cmpeq_epi8(load32(p), byte32(b)));
+}
+
+template <>
+[[gnu::target("avx2")]] inline unsigned pairs32<AVX2_FORM>(const unsigned char *p, unsigned char x, unsigned char y)
+{
+	using namespace avx2_steps;
+	return bits32(_mm256_cmpeq_epi8(load32(p), _mm256_set1_epi16(static_cast<short>(x | y << 8))));
+}
+
+template <>
+[[gnu::target("avx2")]] inline unsigned range32<AVX2_FORM>(const unsigned char *p, unsigned char lo, unsigned char hi)
+{
+	using namespace avx2_steps;
+	const __m256i x = _mm256_sub_epi8(load32(p), byte32(lo));
+	return bits32(_mm256_cmpeq_epi8(_mm256_min_epu8(x, byte32(static_cast<unsigned char>(hi - lo))), x));
+}
+
+template <> [[gnu::target("avx2")]] inline unsigned leads32<AVX2_FORM>(const unsigned char *p)
+{
+	using namespace avx2_steps;
+	return bits32(leads_of(load32(p)));
+}
+
+template <> [[gnu::target("avx2")]] inline unsigned escapes32<AVX2_FORM>(const unsigned char *p)
+{
+	using namespace avx2_steps;
+	return bits32(escapes_of(load32(p)));
+}
+
+template <> [[gnu::target("avx2")]] inline unsigned high32<AVX2_FORM>(const unsigned char *p)
+{
+	using namespace avx2_steps;
+	return bits32(load32(p));	// the top bit of each byte
+}
+
+// Steps of 64 bytes.
+
 template <>
 [[gnu::target("avx2")]] inline std::uint64_t find64<AVX2_FORM>(const unsigned char *p, unsigned char low, unsigned char a,
 							      unsigned char b)

@@ -23,6 +23,7 @@
 #include <cstddef>
 
 #include "common/character_model.h"
+#include "common/cpu_form.h"
 #include "gridcast/block_marks.h"
 #include "gridcast/table_row.h"
 
@@ -42,9 +43,10 @@ SimpleRowKind simple_row_kind(const RowLayout *layout);
 
 // Takes simple lines from `at`, a line's start in the marked block, writes
 // their rows and flips the row colour for each; returns the start of the
-// first line that is not simple, or the block's end. The characters are
-// of the model's, `kind` is the layout's, and `web` is -w.
-template <CharacterModel model, SimpleRowKind kind, bool web>
+// first line that is not simple, or the block's end. Made for the run's
+// CPU form (the build's base form or AVX2); the characters are of the
+// model's, `kind` is the layout's, and `web` is -w.
+template <CpuForm form, CharacterModel model, SimpleRowKind kind, bool web>
 std::size_t take_simple_lines(RowOutput *row, const BlockMarks *marks, const unsigned char *block, std::size_t at);
 
 #endif

@@ -60,7 +60,7 @@ const unsigned char *scan_table_block(TableScan *scan, const unsigned char *bloc
 	}
 	while (p < end) {
 		if (fast) {
-			p = block + take_simple_lines<model, kind, web>(&scan->row, &scan->marks, block,
+			p = block + take_simple_lines<form, model, kind, web>(&scan->row, &scan->marks, block,
 									 static_cast<std::size_t>(p - block));
 			if (p == end || (more && is_cut_line(block, p, end)))
 				break;

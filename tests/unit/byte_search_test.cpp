@@ -33,6 +33,59 @@ void expect_forms_agree(const unsigned char *p)
 	EXPECT_EQ(std::string(copy, copy + STEP), std::string(p, p + STEP));
 }
 
+// Every 32-byte mask of a form on the step at p, to hold one form's
+// against another's.
+struct Masks32 {
+	unsigned found[6];
+	unsigned equal[5];
+	unsigned pairs, digits, leads_range, high, leads, escapes, copied_found;
+	unsigned char copy[STEP];
+};
+
+template <CpuForm form> inline Masks32 masks32_of(const unsigned char *p)
+{
+	Masks32 m = {};
+	int k = 0;
+	for (unsigned char low : {0x00, 0x0D, 0x20}) {
+		m.found[k++] = find32<form>(p, low, ',', '"');
+		m.found[k++] = find32<form>(p, low, 0x40, 0x40);
+	}
+	k = 0;
+	for (unsigned char b : {0x00, 0x20, 0x40, 0x81, 0xFF})
+		m.equal[k++] = equal32<form>(p, b);
+	m.pairs = pairs32<form>(p, 0x81, 0x40);
+	m.digits = range32<form>(p, '0', '9');
+	m.leads_range = range32<form>(p, 0x81, 0x9F);
+	m.high = high32<form>(p);
+	m.leads = leads32<form>(p);
+	m.escapes = escapes32<form>(p);
+	m.copied_found = copy32_and_find<form>(p, m.copy, 0x0D, 0x40, 0x40);
+	return m;
+}
+
+#ifdef SJISCAST_HAVE_AVX2
+[[gnu::target("avx2"), gnu::flatten]] Masks32 avx2_masks32_of(const unsigned char *p)
+{
+	return masks32_of<AVX2_FORM>(p);
+}
+#endif
+
+void expect_same_masks(const Masks32 &a, const Masks32 &b)
+{
+	for (int k = 0; k < 6; k++)
+		EXPECT_EQ(a.found[k], b.found[k]);
+	for (int k = 0; k < 5; k++)
+		EXPECT_EQ(a.equal[k], b.equal[k]);
+	EXPECT_EQ(a.pairs, b.pairs);
+	EXPECT_EQ(a.digits, b.digits);
+	EXPECT_EQ(a.leads_range, b.leads_range);
+	EXPECT_EQ(a.high, b.high);
+	EXPECT_EQ(a.leads, b.leads);
+	EXPECT_EQ(a.escapes, b.escapes);
+	EXPECT_EQ(a.copied_found, b.copied_found);
+	EXPECT_EQ(std::string(a.copy, a.copy + STEP), std::string(b.copy, b.copy + STEP));
+}
+
 TEST(StepMasks, AgreeWithThePortableFormsOnEveryByteAtEveryPlace)
 {
 	for (unsigned char fill : {'x', '\x81', '\x40', ' '}) {
@@ -43,6 +96,10 @@ TEST(StepMasks, AgreeWithThePortableFormsOnEveryByteAtEveryPlace)
 				SCOPED_TRACE(std::to_string(b) + " at " + std::to_string(at) + " among " +
 					     std::to_string(static_cast<unsigned char>(fill)));
 				expect_forms_agree(step.data());
+#ifdef SJISCAST_HAVE_AVX2
+				if (cpu_form_available(AVX2_FORM))
+					expect_same_masks(avx2_masks32_of(step.data()), masks32_of<PORTABLE_FORM>(step.data()));
+#endif
 			}
 		}
 	}
