@@ -119,7 +119,7 @@ inline std::size_t grouped_places(const NumericField *field, bool plain_numbers_
 
 // A comma after every three of the first `places` places, counted from
 // the right.
-inline std::size_t commas_for(std::size_t places)
+constexpr std::size_t commas_for(std::size_t places)
 {
 	return places > 3 ? (places - 1) / 3 : 0;
 }

@@ -25,6 +25,7 @@
 #include "common/byte_search.h"
 #include "common/character_model.h"
 #include "gridcast/cell_format.h"
+#include "gridcast/figure_grouping.h"
 #include "gridcast/row_blocks.h"
 
 namespace simple_line_steps {
@@ -221,13 +222,14 @@ template <CpuForm form, CharacterModel model>
 // the end of the cell's bytes. In Shift-JIS the cell's blanks are there
 // already; in UTF-8 they come from the template, and a text of more bytes
 // than columns ends the cell behind its width.
-template <CharacterModel model>
+template <CpuForm form, CharacterModel model>
 [[gnu::always_inline]] inline unsigned char *write_number(unsigned char sign, const unsigned char *text, std::size_t n,
 							  std::size_t columns, std::size_t places, bool multibyte,
 							  const unsigned char *blanks, std::size_t width,
 							  unsigned char *cell)
 {
-	const std::size_t length = number_length(columns, places);
+	const std::size_t commas = commas_for(places);
+	const std::size_t length = 1 + columns + commas;
 	if (!number_fits(length, width)) {
 		for (std::size_t k = 0; k < width; k += STEP)
 			std::memcpy(cell + k, HASHES, STEP);
@@ -235,8 +237,13 @@ template <CharacterModel model>
 	}
 	if (model == UTF8_MODEL)
 		copy_steps(cell, blanks, width - length);
-	group_thousands<model>(sign, text, n, places, multibyte, cell + width - length);
-	return cell + width - length + number_length(n, places);
+	unsigned char *number = cell + width - length;
+	if (!multibyte && n + commas <= GROUPED_BYTES) {
+		group_figure<form>(sign, text, n, places, number);
+	} else {
+		group_thousands<model>(sign, text, n, places, multibyte, number);
+	}
+	return number + 1 + n + commas;
 }
 
 // The cell of a numeric field of n bytes at `from` in the block, behind
@@ -260,7 +267,7 @@ template <CharacterModel model>
 	const unsigned integer = points != 0 ? (points & (0u - points)) - 1 : wanted;
 	const unsigned exponent = (equal32(text, 'e') | equal32(text, 'E')) & characters;
 	std::size_t places = exponent != 0 ? 0 : static_cast<std::size_t>(__builtin_popcount(characters & integer));
-	return write_number<model>(sign, text, n, n, places, leads != 0, blanks, width, cell);
+	return write_number<BASE_FORM, model>(sign, text, n, n, places, leads != 0, blanks, width, cell);
 }
 
 // The same for a UTF-8 numeric field that holds characters of several
@@ -294,7 +301,7 @@ template <CharacterModel model>
 		columns += c;
 		at += k;
 	}
-	return write_number<UTF8_MODEL>(sign, text, n, columns, plain_only || exponent ? 0 : places, true, blanks, width,
+	return write_number<BASE_FORM, UTF8_MODEL>(sign, text, n, columns, plain_only || exponent ? 0 : places, true, blanks, width,
 					cell);
 }
 
@@ -309,12 +316,10 @@ template <CpuForm form, CharacterModel model>
 {
 	// The byte at `from` is the field's first, or the structural byte that
 	// ends an empty field, which is never a minus sign.
-	unsigned char sign = ' ';
-	if (block[from] == '-') {
-		sign = '-';
-		from++;
-		n--;
-	}
+	const bool minus = block[from] == '-';
+	const unsigned char sign = minus ? '-' : ' ';
+	from += minus;
+	n -= minus;
 	const unsigned char *text = block + from;
 	if (n > STEP)
 		return nullptr;
@@ -330,7 +335,7 @@ template <CpuForm form, CharacterModel model>
 		// sign inside.
 		if ((equal32(text, '-') & wanted) != 0)
 			return nullptr;
-		return write_number<model>(sign, text, n, n, 0, false, blanks, width, cell);
+		return write_number<form, model>(sign, text, n, n, 0, false, blanks, width, cell);
 	}
 	// Digits and points, as most figures are: the places are the digits in
 	// front of the first point, but that with -q only a plain number, one
@@ -342,7 +347,7 @@ template <CpuForm form, CharacterModel model>
 		const unsigned ends = 1u | (wanted ^ (wanted >> 1));
 		places = ((points & (points - 1)) | (points & ends)) != 0 ? 0 : places;
 	}
-	return write_number<model>(sign, text, n, n, places, false, blanks, width, cell);
+	return write_number<form, model>(sign, text, n, n, places, false, blanks, width, cell);
 }
 
 // Where each cell of a row stands in the output, for -w's escapes.
