@@ -17,6 +17,7 @@
 #ifndef GRIDCAST_BLOCK_MARKS_H
 #define GRIDCAST_BLOCK_MARKS_H
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 
@@ -25,6 +26,11 @@
 #include "common/text_stream.h"
 
 constexpr std::size_t MARK_WORDS = TEXT_BLOCK_SIZE / 64 + 2;
+// The list of structural bytes has room for a mark at every byte, for the
+// 16 places that listing a word writes whatever it holds, and for the
+// copies of the stop byte behind its own.
+constexpr std::size_t STOP_COPIES = 8;
+constexpr std::size_t STRUCTURAL_LIST_SIZE = 64 * MARK_WORDS + 16 + STOP_COPIES;
 
 // Bit j of word i marks the block's byte 64 i + j.
 struct BlockMarks {
@@ -33,6 +39,8 @@ struct BlockMarks {
 	std::uint64_t escapes[MARK_WORDS];	// <, > and &, where a page escapes them
 	std::size_t end;			// where the stop byte stands
 	bool second_structural;			// some structural byte is a second byte
+	std::uint32_t structural_list[STRUCTURAL_LIST_SIZE];	// where each structural byte stands, in order
+	std::size_t listed;			// of them, the stop byte's included
 };
 
 // Marks the bytes of the block from `from` (a character's start) up to
@@ -45,6 +53,13 @@ struct BlockMarks {
 template <CpuForm form>
 void mark_block(const unsigned char *block, std::size_t from, std::size_t end, bool escapes, bool sjis,
 		BlockMarks *marks);
+
+// Lists where the marked structural bytes from `from` on stand, in order,
+// up to the stop byte, and behind it STOP_COPIES copies of it: so the fast
+// loop takes them one after another with no test for a word's end, and a
+// few takes past the stop byte still meet it. One entry point for each
+// form, as mark_block has.
+template <CpuForm form> void list_structurals(BlockMarks *marks, std::size_t from);
 
 inline bool marked(const std::uint64_t *words, std::size_t at)
 {
@@ -73,28 +88,21 @@ inline std::uint64_t marks_of_step(const std::uint64_t *words, std::size_t at)
 	return low | high;
 }
 
-// The structural bytes from a place on, one after another.
+// The structural bytes from a place on, one after another, from the list.
 struct StructuralCursor {
-	const std::uint64_t *words;
-	std::size_t base;	// where the word's first byte stands in the block
-	std::uint64_t word;	// its structural bytes not yet taken
+	const std::uint32_t *next;
 };
 
 inline StructuralCursor structurals_from(const BlockMarks *marks, std::size_t at)
 {
-	return {marks->structural, at & ~std::size_t{63}, marks->structural[at >> 6] & (~std::uint64_t{0} << (at & 63))};
+	const std::uint32_t *list = marks->structural_list;
+	return {std::lower_bound(list, list + marks->listed, static_cast<std::uint32_t>(at))};
 }
 
 // Takes the next structural byte and returns where it stands.
 inline std::size_t take_structural(StructuralCursor *cursor)
 {
-	while (cursor->word == 0) {
-		cursor->base += 64;
-		cursor->word = cursor->words[cursor->base >> 6];
-	}
-	std::size_t at = cursor->base + static_cast<unsigned>(__builtin_ctzll(cursor->word));
-	cursor->word &= cursor->word - 1;
-	return at;
+	return *cursor->next++;
 }
 
 #endif

@@ -10,4 +10,11 @@ template <>
 {
 	block_mark_steps::mark_block_in<AVX2_FORM>(block, from, end, escapes, sjis, marks);
 }
+
+template <>
+[[gnu::target("avx2,popcnt,bmi,bmi2"), gnu::flatten]] void list_structurals<AVX2_FORM>(BlockMarks *marks,
+										     std::size_t from)
+{
+	block_mark_steps::list_structurals_in<AVX2_FORM>(marks, from);
+}
 #endif

@@ -7,6 +7,10 @@
 
 #include <cstdint>
 
+#ifdef SJISCAST_HAVE_AVX2
+#include <immintrin.h>
+#endif
+
 #include "common/character_model.h"
 #include "gridcast/block_marks.h"
 
@@ -100,6 +104,57 @@ template <CpuForm form>
 	} else {
 		mark_steps<form, false, false>(block, from, end, marks);
 	}
+}
+
+// The bits of a word one after another: the count of a word's bits, and
+// its lowest.
+template <CpuForm form> inline unsigned count_bits(std::uint64_t w)
+{
+	return static_cast<unsigned>(__builtin_popcountll(w));
+}
+
+template <CpuForm form> inline unsigned lowest_bit_of(std::uint64_t w)
+{
+	return static_cast<unsigned>(__builtin_ctzll(w | std::uint64_t{1} << 63));	// 63 for no bit, never read
+}
+
+#ifdef SJISCAST_HAVE_AVX2
+template <> [[gnu::target("bmi")]] inline unsigned lowest_bit_of<AVX2_FORM>(std::uint64_t w)
+{
+	return static_cast<unsigned>(_tzcnt_u64(w));	// 64 for no bit, never read
+}
+#endif
+
+// Each word writes the places of its first 8 bits whatever it holds, and
+// those of 8 more where it has more than 8: a word of a line of fields
+// seldom has more, so the listing seldom branches on a count.
+template <CpuForm form> [[gnu::always_inline]] inline void list_structurals_in(BlockMarks *marks, std::size_t from)
+{
+	std::uint32_t *out = marks->structural_list;
+	const std::size_t last = marks->end >> 6;
+	for (std::size_t i = from >> 6; i <= last; i++) {
+		std::uint64_t w = marks->structural[i];
+		const std::uint32_t base = static_cast<std::uint32_t>(64 * i);
+		const unsigned count = count_bits<form>(w);
+		for (int k = 0; k < 8; k++) {
+			out[k] = base + lowest_bit_of<form>(w);
+			w &= w - 1;
+		}
+		if (__builtin_expect(count > 8, 0)) {
+			for (int k = 8; k < 16; k++) {
+				out[k] = base + lowest_bit_of<form>(w);
+				w &= w - 1;
+			}
+			for (unsigned k = 16; k < count; k++) {
+				out[k] = base + lowest_bit_of<form>(w);
+				w &= w - 1;
+			}
+		}
+		out += count;
+	}
+	for (std::size_t k = 0; k < STOP_COPIES; k++)
+		out[k] = static_cast<std::uint32_t>(marks->end);
+	marks->listed = static_cast<std::size_t>(out - marks->structural_list);
 }
 
 } // namespace block_mark_steps

@@ -57,6 +57,8 @@ const unsigned char *scan_table_block(TableScan *scan, const unsigned char *bloc
 		mark_block<form>(block, static_cast<std::size_t>(p - block), static_cast<std::size_t>(end - block), web,
 				 model == SHIFT_JIS_MODEL, &scan->marks);
 		fast = !scan->marks.second_structural;
+		if (fast)
+			list_structurals<form>(&scan->marks, static_cast<std::size_t>(p - block));
 	}
 	while (p < end) {
 		if (fast) {
