@@ -39,6 +39,7 @@ struct BlockMarks {
 	std::uint64_t escapes[MARK_WORDS];	// <, > and &, where a page escapes them
 	std::size_t end;			// where the stop byte stands
 	bool second_structural;			// some structural byte is a second byte
+	bool any_high;				// some byte is 0x80 or more: the block is not all ASCII
 	std::uint32_t structural_list[STRUCTURAL_LIST_SIZE];	// where each structural byte stands, in order
 	std::size_t listed;			// of them, the stop byte's included
 };

@@ -34,8 +34,8 @@ template <CpuForm form, bool escapes, bool sjis>
 {
 	StepMasks m;
 	m.found = find64<form>(p, CR, COMMA, QUOTE);
-	m.high = sjis ? high64<form>(p) : 0;
-	m.leads = m.high != 0 ? lead_values64<form>(p) : 0;
+	m.high = high64<form>(p);
+	m.leads = sjis && m.high != 0 ? lead_values64<form>(p) : 0;
 	m.escapes = escapes ? escapes64<form>(p) : 0;
 	return m;
 }
@@ -44,17 +44,18 @@ template <CpuForm form, bool escapes, bool sjis>
 // as unmarked. `first_is_second` says whether the step's first byte is the
 // second byte of a character begun in the step before, and is set for the
 // next step; returns the structural bytes that are second bytes.
-template <bool with_escapes>
+template <bool with_escapes, bool sjis>
 [[gnu::always_inline]] inline std::uint64_t mark_step(StepMasks m, std::uint64_t data, std::uint64_t *structural,
 						     std::uint64_t *begins, std::uint64_t *escapes,
-						     bool *first_is_second)
+						     bool *first_is_second, std::uint64_t *high_seen)
 {
+	*high_seen |= m.high & data;
 	if (with_escapes)
 		*escapes = m.escapes & data;
 	std::uint64_t found = m.found & data;
 	std::uint64_t seconds = static_cast<std::uint64_t>(*first_is_second);
 	std::uint64_t starts = 0;
-	if ((m.high & data) != 0) {
+	if (sjis && (m.high & data) != 0) {
 		starts = character_begins(m.leads & data, *first_is_second);
 		seconds |= starts << 1;
 	}
@@ -75,16 +76,20 @@ template <CpuForm form, bool escapes, bool sjis>
 	const std::uint64_t head = ~std::uint64_t{0} << (from & 63);	// the first step's bytes from `from` on
 	const std::uint64_t tail = (std::uint64_t{1} << (end & 63)) - 1;	// the last step's bytes in front of `end`
 	bool first_is_second = false;
-	std::uint64_t seconds =
-	    mark_step<escapes>(step_masks<form, escapes, sjis>(block + 64 * first), first == last ? head & tail : head,
-			       &marks->structural[first], &marks->begins[first], &marks->escapes[first], &first_is_second);
+	std::uint64_t high_seen = 0;
+	std::uint64_t seconds = mark_step<escapes, sjis>(step_masks<form, escapes, sjis>(block + 64 * first),
+							 first == last ? head & tail : head, &marks->structural[first],
+							 &marks->begins[first], &marks->escapes[first], &first_is_second,
+							 &high_seen);
 	for (std::size_t i = first + 1; i < last; i++)
-		seconds |= mark_step<escapes>(step_masks<form, escapes, sjis>(block + 64 * i), ~std::uint64_t{0},
-					      &marks->structural[i], &marks->begins[i], &marks->escapes[i],
-					      &first_is_second);
+		seconds |= mark_step<escapes, sjis>(step_masks<form, escapes, sjis>(block + 64 * i), ~std::uint64_t{0},
+						    &marks->structural[i], &marks->begins[i], &marks->escapes[i],
+						    &first_is_second, &high_seen);
 	if (last > first)
-		seconds |= mark_step<escapes>(step_masks<form, escapes, sjis>(block + 64 * last), tail, &marks->structural[last],
-					      &marks->begins[last], &marks->escapes[last], &first_is_second);
+		seconds |= mark_step<escapes, sjis>(step_masks<form, escapes, sjis>(block + 64 * last), tail,
+						    &marks->structural[last], &marks->begins[last], &marks->escapes[last],
+						    &first_is_second, &high_seen);
+	marks->any_high = high_seen != 0;
 	marks->structural[last] |= std::uint64_t{1} << (end & 63);	// the stop byte
 	marks->end = end;
 	marks->second_structural = seconds != 0;

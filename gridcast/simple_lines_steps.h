@@ -24,6 +24,7 @@
 
 #include "common/byte_search.h"
 #include "common/character_model.h"
+#include "common/utf8_step_columns.h"
 #include "gridcast/cell_format.h"
 #include "gridcast/figure_grouping.h"
 #include "gridcast/row_blocks.h"
@@ -68,33 +69,17 @@ struct TextCut {
 	bool simple;
 };
 
-template <CpuForm form, CharacterModel model>
-[[gnu::always_inline]] inline TextCut cut_text(const BlockMarks *marks, const unsigned char *block, std::size_t from,
-					       std::size_t n, std::size_t room)
+// UTF-8, a character at a time from `bytes` and `columns` of the cut so
+// far: for the characters that the steps leave to it.
+[[gnu::noinline]] inline TextCut walk_utf8_cut(const unsigned char *p, std::size_t n, std::size_t room, std::size_t bytes,
+					      std::size_t columns)
 {
-	if (model == SHIFT_JIS_MODEL) {
-		if (n >= room && room > 0 && marked(marks->begins, from + room - 1))
-			return {room - 1, room - 1, true, true};
-		return {n < room ? n : room, n < room ? n : room, false, true};
-	}
-	// UTF-8: the ASCII a step at a time, each other character by its
-	// columns.
-	const unsigned char *p = block + from;
-	std::size_t bytes = 0, columns = 0;
-	while (bytes < n) {
-		const std::size_t ascii = low_zeros(high32<form>(p + bytes));
-		const std::size_t left = n - bytes < room - columns ? n - bytes : room - columns;
-		if (ascii >= left && ascii > 0) {
-			bytes += left;
-			columns += left;
-			if (columns == room)
-				break;
+	while (bytes < n && columns < room) {
+		if (p[bytes] < 0x80) {
+			bytes++;
+			columns++;
 			continue;
 		}
-		bytes += ascii;
-		columns += ascii;
-		if (bytes == n || columns == room)
-			break;
 		const std::size_t k = utf8_sequence_length(p[bytes]);
 		const std::size_t c = fast_columns(p + bytes, k);
 		if (c == 0)
@@ -106,6 +91,77 @@ template <CpuForm form, CharacterModel model>
 	}
 	// What follows the cut must not be a character of no columns, which
 	// would go with the one in front of it.
+	if (bytes < n && p[bytes] >= 0x80 && fast_columns(p + bytes, utf8_sequence_length(p[bytes])) == 0)
+		return {0, 0, false, false};
+	return {bytes, columns, false, true};
+}
+
+// The columns of the characters that begin in front of byte k of a step.
+inline std::size_t columns_before(const Utf8StepColumns &c, std::size_t k)
+{
+	const unsigned front = k >= STEP ? ~0u : (1u << k) - 1;
+	return static_cast<std::size_t>(__builtin_popcount(c.one & front) + 2 * __builtin_popcount(c.two & front));
+}
+
+template <CpuForm form, CharacterModel model>
+[[gnu::always_inline]] inline TextCut cut_text(const BlockMarks *marks, const unsigned char *block, std::size_t from,
+					       std::size_t n, std::size_t room)
+{
+	if (model == SHIFT_JIS_MODEL) {
+		if (n >= room && room > 0 && marked(marks->begins, from + room - 1))
+			return {room - 1, room - 1, true, true};
+		return {n < room ? n : room, n < room ? n : room, false, true};
+	}
+	// UTF-8: a step at a time, each character's columns told by the step
+	// (utf8_step_columns.h) but where it holds others. A step takes its
+	// whole characters: one of three bytes that begins in its last two
+	// goes to the next step.
+	const unsigned char *p = block + from;
+	if (n <= STEP && (high32<form>(p) & ((std::uint64_t{1} << n) - 1)) == 0) {
+		// A field of ASCII in one step, as most are: a column a byte.
+		const std::size_t k = n < room ? n : room;
+		return {k, k, false, true};
+	}
+	std::size_t bytes = 0, columns = 0;
+	while (bytes < n && columns < room) {
+		const std::size_t rest = n - bytes;
+		std::size_t whole = rest < STEP ? rest : STEP;
+		const unsigned front = whole >= STEP ? ~0u : (1u << whole) - 1;
+		const unsigned high = high32<form>(p + bytes);
+		if ((high & front) == 0) {
+			// ASCII, a column a byte.
+			const std::size_t take = whole < room - columns ? whole : room - columns;
+			bytes += take;
+			columns += take;
+			continue;
+		}
+		const Utf8StepColumns c = utf8_step_columns<form>(p + bytes);
+		if ((c.other & front) != 0)
+			return walk_utf8_cut(p, n, room, bytes, columns);
+		const unsigned cut_threes = (c.two | (c.one & high)) & front & ~(front >> 2);
+		if (cut_threes != 0 && rest > STEP)
+			whole = lowest_bit(cut_threes);
+		const std::size_t step_columns = columns_before(c, whole);
+		if (columns + step_columns <= room) {
+			bytes += whole;
+			columns += step_columns;
+			continue;
+		}
+		// The cut is in this step: in front of the first character that
+		// does not fit, the largest k whose characters fit.
+		const std::size_t left = room - columns;
+		std::size_t lo = 0, hi = whole;	// columns_before(lo) <= left < columns_before(hi)
+		while (hi - lo > 1) {
+			const std::size_t mid = (lo + hi) / 2;
+			if (columns_before(c, mid) <= left)
+				lo = mid;
+			else
+				hi = mid;
+		}
+		bytes += lo;
+		columns += columns_before(c, lo);
+		return {bytes, columns, columns < room, true};	// a blank where two columns found one
+	}
 	if (bytes < n && p[bytes] >= 0x80 && fast_columns(p + bytes, utf8_sequence_length(p[bytes])) == 0)
 		return {0, 0, false, false};
 	return {bytes, columns, false, true};

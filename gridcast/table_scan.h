@@ -60,10 +60,15 @@ const unsigned char *scan_table_block(TableScan *scan, const unsigned char *bloc
 		if (fast)
 			list_structurals<form>(&scan->marks, static_cast<std::size_t>(p - block));
 	}
+	// A block of UTF-8 that is all ASCII reads as the same block of
+	// Shift-JIS does, a column a byte: the Shift-JIS loop takes it.
+	const bool ascii = model == UTF8_MODEL && fast && !scan->marks.any_high;
 	while (p < end) {
 		if (fast) {
-			p = block + take_simple_lines<form, model, kind, web>(&scan->row, &scan->marks, block,
-									 static_cast<std::size_t>(p - block));
+			const std::size_t at = static_cast<std::size_t>(p - block);
+			p = block + (ascii ? take_simple_lines<form, SHIFT_JIS_MODEL, kind, web>(&scan->row, &scan->marks,
+												block, at)
+					   : take_simple_lines<form, model, kind, web>(&scan->row, &scan->marks, block, at));
 			if (p == end || (more && is_cut_line(block, p, end)))
 				break;
 		}
