@@ -15,9 +15,10 @@
 # floor's in the same round, its throughput at the median time, and its
 # peak resident memory, at 1 MB and at SIZE_MB. Where valgrind is installed
 # it adds callgrind's count of instructions per input byte on 10 MB, a
-# figure that machine load does not move, and tr's for the same input. It
-# ends with the peak memory of gridcast on the widest rows there are: 128
-# columns of 32767 bytes.
+# figure that machine load does not move, and tr's for the same input, and
+# the mispredicted branches per input byte of callgrind's branch
+# simulation. It ends with the peak memory of gridcast on the widest rows
+# there are: 128 columns of 32767 bytes.
 #
 # A shape SHAPE.utf8 is SHAPE's text decoded to UTF-8 (make_input), so each
 # of its runs writes the very bytes that the Shift-JIS run with -u and the
@@ -111,22 +112,18 @@ bench_one() {
 		'BEGIN { printf "%.2f %.2f %.0f %d\n", r, f, b / 1e6 / t, k }'
 }
 
-# instructions_per_byte EXPECTED INPUT COMMAND...: and for pagecast, whose
-# speed its branches decide, behind a slash the mispredicted branches a
-# byte of callgrind's branch simulation
-instructions_per_byte() {
-	local expected=$1 input=$2 log=$work/callgrind.log branches=no
+# per_byte EXPECTED INPUT COMMAND...: prints "INSTRUCTIONS MISPREDICTS",
+# a byte of input, of callgrind with its branch simulation (conditional
+# and indirect branches mispredicted), or "FAILED".
+per_byte() {
+	local expected=$1 input=$2 log=$work/callgrind.log
 	shift 2
-	[[ $1 == */pagecast ]] && branches=yes
-	if ! valgrind --tool=callgrind --branch-sim=$branches --callgrind-out-file=/dev/null "$@" <"$input" \
+	if ! valgrind --tool=callgrind --branch-sim=yes --callgrind-out-file=/dev/null "$@" <"$input" \
 		>"$out_dir/out" 2>"$log" || ! same_output "$expected" "$out_dir/out" "$@"; then
 		echo FAILED
 		return
 	fi
-	awk -v b="$(stat -c %s "$input")" -v branches=$branches '/Collected/ {
-		printf "%.1f", $4 / b
-		if (branches == "yes") printf " / %.4f", ($6 + $8) / b
-	}' "$log"
+	awk -v b="$(stat -c %s "$input")" '/Collected/ { printf "%.1f %.4f\n", $4 / b, ($6 + $8) / b }' "$log"
 }
 
 printf 'C20 name\r\nN8  quantity\r\nN12 unit price\r\nN14 amount\r\nC16 note\r\n' >"$work/csv.prm"
@@ -211,7 +208,7 @@ expect() {
 	wait
 }
 
-declare -A result ipb
+declare -A result ipb mispredicts
 for mb in 1 "$size_mb"; do
 	for shape in "${shapes[@]}"; do
 		"$build/bench/make_input" "$shape" $((mb * 1000000)) >"$work/$shape-$mb"
@@ -229,15 +226,20 @@ if command -v valgrind >/dev/null; then
 	for shape in "${shapes[@]}"; do
 		"$build/bench/make_input" "$shape" 10000000 >"$work/$shape-10"
 		tr -d '\r' <"$work/$shape-10" >"$work/tr-$shape-10"
-		ipb[tr,$shape]=$(instructions_per_byte "$work/tr-$shape-10" "$work/$shape-10" tr -d '\r')
+		read -r instructions _ < <(per_byte "$work/tr-$shape-10" "$work/$shape-10" tr -d '\r')
+		ipb[tr,$shape]=$instructions
 	done
 	expect 10
 	for c in "${cases[@]}"; do
 		read -ra words <<<"$c"
 		set_command "${words[@]}"
-		figure=$(instructions_per_byte "$work/$expected-10" "$work/${words[-1]}-10" "${command[@]}")
-		[ "$figure" != FAILED ] || failures=$((failures + 1))
-		ipb[$c]="$figure (${ipb[tr,${words[-1]}]})"
+		read -r instructions branches < <(per_byte "$work/$expected-10" "$work/${words[-1]}-10" "${command[@]}")
+		if [ "$instructions" = FAILED ]; then
+			failures=$((failures + 1))
+			ipb[$c]=FAILED mispredicts[$c]=FAILED
+		else
+			ipb[$c]="$instructions (${ipb[tr,${words[-1]}]})" mispredicts[$c]=$branches
+		fi
 	done
 fi
 
@@ -245,16 +247,16 @@ echo "Inputs: deterministic Shift-JIS, and .utf8 the same text in UTF-8, CR LF l
 echo "output to a new file in $(df --output=fstype "$out_dir" | tail -n 1) ($out_dir)."
 echo "Machine: $(nproc) cores, $(awk '/model name/ { sub(/.*: /, ""); print; exit }' /proc/cpuinfo)."
 echo
-printf '| program | input | ratio to tr, 1 MB | ratio to tr, %s MB | ratio to its write floor, %s MB | MB/s at %s MB | peak RSS, 1 MB | peak RSS, %s MB | instructions/byte (tr); pagecast: / mispredicted branches/byte |\n' \
-	"$size_mb" "$size_mb" "$size_mb" "$size_mb"
-echo '|---|---|---|---|---|---|---|---|---|'
+printf '| program | input | ratio to tr, 1 MB | ratio to tr, %s MB | × floor | MB/s at %s MB | peak RSS, 1 MB | peak RSS, %s MB | instructions/byte (tr) | mispredicted branches/byte |\n' \
+	"$size_mb" "$size_mb" "$size_mb"
+echo '|---|---|---|---|---|---|---|---|---|---|'
 for c in "${cases[@]}"; do
 	read -ra words <<<"$c"
 	r1=FAILED k1=- rn=FAILED fn=- sn=- kn=-
 	[ "${result[$c,1]}" = FAILED ] || read -r r1 _ _ k1 <<<"${result[$c,1]}"
 	[ "${result[$c,$size_mb]}" = FAILED ] || read -r rn fn sn kn <<<"${result[$c,$size_mb]}"
-	printf '| `%s` | %s | %s | %s | %s | %s | %s KiB | %s KiB | %s |\n' "${words[*]:0:${#words[@]}-1}" "${words[-1]}" \
-		"$r1" "$rn" "$fn" "$sn" "$k1" "$kn" "${ipb[$c]:-n/a}"
+	printf '| `%s` | %s | %s | %s | %s | %s | %s KiB | %s KiB | %s | %s |\n' "${words[*]:0:${#words[@]}-1}" "${words[-1]}" \
+		"$r1" "$rn" "$fn" "$sn" "$k1" "$kn" "${ipb[$c]:-n/a}" "${mispredicts[$c]:-n/a}"
 done
 
 # The widest rows: every row 128 cells of 32767 bytes, about 4 MiB.
