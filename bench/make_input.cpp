@@ -2,7 +2,7 @@
 // Deterministic Shift-JIS inputs for the benchmark, the same bytes on every
 // machine and every run.
 //
-//   make_input SHAPE BYTES
+//   make_input SHAPE[.utf8] BYTES
 //
 // Shapes for gridcast (the parameter file for each is in bench/run.sh):
 //   csv           records like a real export, for bench.prm's five columns
@@ -23,12 +23,21 @@
 //
 // The output ends at the first line end at or past BYTES. Lines end in
 // CR LF, as DOS exports do.
+//
+// SHAPE.utf8 (csv.utf8, say) is the same text in UTF-8: the bytes of SHAPE
+// decoded with the programs' own converter, as a browser decodes a
+// Shift_JIS page and as -u writes. BYTES still counts the Shift-JIS bytes,
+// so the UTF-8 form holds exactly the records or lines of the Shift-JIS
+// input of that size, in more bytes.
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
+
+#include "common/sjis_unicode.h"
 
 namespace {
 
@@ -373,16 +382,53 @@ void add_line(Shape shape, std::string &line)
 	}
 }
 
+const char UTF8_SUFFIX[] = ".utf8";
+
+// Whether a shape's name asks for the UTF-8 form; if so, the suffix is cut
+// off `name`.
+bool take_utf8_suffix(std::string &name)
+{
+	const std::size_t suffix = sizeof UTF8_SUFFIX - 1;
+	if (name.size() <= suffix || name.compare(name.size() - suffix, suffix, UTF8_SUFFIX) != 0)
+		return false;
+	name.resize(name.size() - suffix);
+	return true;
+}
+
+bool write_bytes(const void *bytes, std::size_t n)
+{
+	return std::fwrite(bytes, 1, n, stdout) == n;
+}
+
+// Writes a block in UTF-8. The converter reads up to a STEP past its
+// input and writes up to a STEP past what it returns, hence the margins;
+// a lead byte at the block's end, which whole lines never leave, would
+// wait in *held for the next block.
+bool write_utf8_block(const std::string &block, unsigned char *held)
+{
+	static std::vector<unsigned char> from;
+	static std::vector<unsigned char> to;
+	from.assign(block.begin(), block.end());
+	from.resize(block.size() + STEP);
+	to.resize(utf8_room(block.size()) + STEP);
+	return write_bytes(to.data(), PORTABLE_UTF8_CONVERSION.convert(from.data(), block.size(), held, to.data()));
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
-	Shape shape = argc == 3 ? shape_named(argv[1]) : NO_SHAPE;
+	std::string name = argc == 3 ? argv[1] : "";
+	const bool utf8 = take_utf8_suffix(name);
+	Shape shape = shape_named(name.c_str());
 	if (shape == NO_SHAPE) {
 		std::fputs("usage: make_input csv|csv-short|csv-numeric|csv-kanji|export|"
-			   "text|text-plain|text-spaces|text-fullwidth BYTES\n", stderr);
+			   "text|text-plain|text-spaces|text-fullwidth[.utf8] BYTES\n", stderr);
 		return 2;
 	}
+	if (utf8)
+		PORTABLE_UTF8_CONVERSION.prepare();
+	unsigned char held = 0;
 	unsigned long long size = std::strtoull(argv[2], nullptr, 10);
 	std::string block;
 	unsigned long long written = 0;
@@ -395,9 +441,12 @@ int main(int argc, char *argv[])
 			add_line(shape, line);
 			block += line;
 		}
-		if (std::fwrite(block.data(), 1, block.size(), stdout) != block.size())
+		if (!(utf8 ? write_utf8_block(block, &held) : write_bytes(block.data(), block.size())))
 			return 1;
 		written += block.size();
 	}
+	unsigned char last[4];
+	if (utf8 && !write_bytes(last, finish_sjis_to_utf8(&held, last)))
+		return 1;
 	return std::fflush(stdout) == 0 ? 0 : 1;
 }

@@ -4,12 +4,15 @@
 // programs never do, and shares nothing with them but the lead-byte test.
 //
 //   reference gridcast [-q] [-t] [-w] [-u] PARM-FILE < in > out
-//   reference gridcast [-q] [-t] --measure < in > out
+//   reference gridcast [-q] [-t] [-u] --measure < in > out
 //   reference pagecast [-H|-Z|-w] [-u] < in > out
 //
 // With -w it writes what follows the opening of the table's box, or the <pre>,
 // and its line end: the page's head is the cases' to check byte for byte.
-// With -u it writes that in UTF-8.
+// With -u it writes that in UTF-8: what the programs write with -u, and
+// what they write of the input's UTF-8 form. For --measure only the
+// latter, since gridcast writes the parameter file in its input's
+// encoding and -u leaves it so.
 // The parameter file is read simply: a type letter and a width a line, as
 // the benchmark writes them.
 
@@ -68,7 +71,7 @@ int main(int argc, char *argv[])
 	bool measure = program == "gridcast" && has_option(all, "--measure");
 	bool usable = (program == "gridcast" && argc >= 3) || (program == "pagecast" && argc <= 4);
 	if (!usable) {
-		std::fputs("usage: reference gridcast [-q] [-t] [-w] [-u] PARM-FILE | reference gridcast [-q] [-t] --measure |\n"
+		std::fputs("usage: reference gridcast [-q] [-t] [-w] [-u] PARM-FILE | reference gridcast [-q] [-t] [-u] --measure |\n"
 			   "       reference pagecast [-H|-Z|-w] [-u]\n",
 			   stderr);
 		return 2;
