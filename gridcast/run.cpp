@@ -33,11 +33,13 @@ bool open_input(TextReader *in, const TableOptions *options, const RunStreams *s
 }
 
 const char HELP[] =
-    "usage: gridcast [-q] [-t] [-w] [-u] [--title=TEXT] parm-file < in-file > out-file\n"
-    "       gridcast [-q] [-t] --measure < in-file > parm-file\n"
-    "Turns comma-separated Shift-JIS records into one HTML table whose cells\n"
-    "are as many bytes wide as parm-file says. Options come before parm-file,\n"
-    "alone or bundled (-qtw); arguments after it are ignored.\n"
+    "usage: gridcast [-q] [-t] [-w] [-u] [--from=NAME] [--title=TEXT] parm-file < in-file > out-file\n"
+    "       gridcast [-q] [-t] [-u] [--from=NAME] --measure < in-file > parm-file\n"
+    "Turns comma-separated records, Shift-JIS or UTF-8, into one HTML table\n"
+    "whose cells are as many columns wide as parm-file says. Options come\n"
+    "before parm-file, alone or bundled (-qtw); arguments after it are ignored.\n"
+    "With any option, UTF-8 input (a byte-order mark, or valid UTF-8 with kana\n"
+    "or kanji in its first 64 KiB) is read as it is and written in UTF-8.\n"
     "  -q         fields as spreadsheets write them: a field in double quotes\n"
     "             holds commas and line feeds, \"\" in it is one double quote,\n"
     "             and only a plain number gets commas; any other field of a\n"
@@ -51,7 +53,8 @@ const char HELP[] =
     "             fits an A4 sheet's width, down to 6 pt; rows out of view\n"
     "             are not laid out, so a large table opens at once\n"
     "  -u         the output in UTF-8, as a browser reads Shift_JIS; cells are\n"
-    "             still as many Shift-JIS bytes wide\n"
+    "             as wide as before\n"
+    "  --from=NAME  the input's encoding: utf-8 or shift_jis (sjis, cp932)\n"
     "  --title=TEXT  with -w, the page's title (UTF-8) instead of gridcast\n"
     "  --measure  writes a parameter file that fits the records instead:\n"
     "             each column's type, width and name\n"
@@ -96,9 +99,12 @@ int measure_columns(const TableOptions *options, const RunStreams *streams)
 	static TextWriter out;
 	static ColumnMeasure measure;
 
-	const bool utf8 = open_input(&in, options, streams, widest_cpu_form());
-	open_text_writer(&out, streams->out_fd);	// the parameter file in the input's encoding
+	const CpuForm form = widest_cpu_form();
+	const bool utf8 = open_input(&in, options, streams, form);
+	open_text_writer(&out, streams->out_fd);	// the parameter file in the input's encoding, or with -u in UTF-8
 	out.capacity = streams->write_capacity;
+	if (options->utf8 && !utf8)
+		use_utf8_output(&out, utf8_conversion_of(form));
 	start_column_measure(&measure, options->spreadsheet_fields, options->heading,
 			     utf8 ? UTF8_MODEL : SHIFT_JIS_MODEL);
 	while (refill_text_reader(&in))

@@ -61,13 +61,17 @@ void write_page_closing(TextWriter *out, PageMode mode)
 
 const char WRITE_ERROR[] = "PAGECAST: write error \n";
 const char HELP[] =
-    "usage: pagecast [-w] [-u] [--title=TEXT] [-H|-Z] < in-file > out-file\n"
-    "Turns Shift-JIS text into an HTML page that keeps its line breaks and its\n"
-    "runs of spaces, pairs of ASCII spaces becoming full-width spaces.\n"
+    "usage: pagecast [-w] [-u] [--from=NAME] [--title=TEXT] [-H|-Z] < in-file > out-file\n"
+    "Turns text, Shift-JIS or UTF-8, into an HTML page that keeps its line\n"
+    "breaks and its runs of spaces, pairs of ASCII spaces becoming full-width\n"
+    "spaces. With -w, -u or --from, UTF-8 input (a byte-order mark, or valid\n"
+    "UTF-8 with kana or kanji in its first 64 KiB) is read as it is and\n"
+    "written in UTF-8.\n"
     "  -w         the page for today's browsers: its character set, a\n"
     "             fixed-width font, the lines as they stand, and <, > and &\n"
     "             escaped; printed, every line stays whole\n"
     "  -u         the output in UTF-8, as a browser reads Shift_JIS\n"
+    "  --from=NAME  the input's encoding: utf-8 or shift_jis (sjis, cp932)\n"
     "  --title=TEXT  with -w, the page's title (UTF-8) instead of pagecast\n"
     "  -H         no page: the lines only, every full-width space as two\n"
     "             ASCII spaces (-H wins over -Z)\n"

@@ -48,7 +48,7 @@ for name in $known; do
 	case $commands in *pipefail*) shell=bash ;; esac
 	output=$(cd "$dir" && $shell -e -c "$commands") || fail "failed in $shell"
 	case $name in
-	measure) [ "$output" = 18 ] || fail "printed $output, not 18" ;;
+	measure) [ "$output" = $'C18 column 1\r' ] || fail "printed $output, not C18" ;;
 	row)
 		[ "$output" = $'<tr bgcolor="#CCFFFF"><td nowrap>abc  </td><td nowrap align="right">  1,234</td></tr>\r' ] ||
 			fail "printed $output"
@@ -71,6 +71,7 @@ for name in $known; do
 			fail "not the title given"
 		;;
 	utf-8)
+		# Read as it is: the page of the Shift-JIS export with -u.
 		gridcast -q -t -w -u "$examples/export.prm" <"$examples/export.csv" | cmp - "$dir/data.html" ||
 			fail "a page other than the export's in UTF-8"
 		;;

@@ -66,11 +66,10 @@ def main():
                     if a != b:
                         wrong.append(f"{name} {' '.join(options)} {os.path.basename(prm)}")
             for options in ([], ["-q"], ["-t"], ["-q", "-t"]):
-                a = run([gridcast, "--from=shift_jis"] + options + ["--measure"], data, folder)
+                a = run([gridcast, "--from=shift_jis"] + options + ["-u", "--measure"], data, folder)
                 b = run([gridcast] + options + ["--from=utf-8", "--measure"], utf8, folder)
-                a_utf8 = subprocess.run([to_utf8], input=a[1], capture_output=True, check=True).stdout
                 checked += 1
-                if (a[0], a_utf8, a[2]) != b:
+                if a != b:
                     wrong.append(f"{name} {' '.join(options)} --measure")
         elif name.startswith("pagecast/"):
             for options in ([], ["-H"], ["-Z"], ["-w"]):

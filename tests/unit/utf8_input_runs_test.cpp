@@ -174,7 +174,7 @@ TEST(Utf8Input, TablesGiveTheShiftJisPageInUtfEight)
 	EXPECT_EQ(wrong, std::vector<std::string>{});
 }
 
-TEST(Utf8Input, MeasuredFilesAreTheShiftJisFilesInUtfEight)
+TEST(Utf8Input, MeasuredFilesAreTheShiftJisFilesMeasuredWithU)
 {
 	std::vector<std::string> wrong;
 	for (int round = 0; round < 40; round++) {
@@ -182,7 +182,7 @@ TEST(Utf8Input, MeasuredFilesAreTheShiftJisFilesInUtfEight)
 		const std::string utf8 = reference_utf8(table.records);
 		for (const std::vector<std::string> &options :
 		     std::vector<std::vector<std::string>>{{}, {"-q"}, {"-t"}, {"-q", "-t"}}) {
-			std::vector<std::string> sjis_args = {"gridcast"}, utf8_args = {"gridcast", "--from=utf-8"};
+			std::vector<std::string> sjis_args = {"gridcast", "-u"}, utf8_args = {"gridcast", "--from=utf-8"};
 			sjis_args.insert(sjis_args.end(), options.begin(), options.end());
 			utf8_args.insert(utf8_args.end(), options.begin(), options.end());
 			sjis_args.push_back("--measure");
@@ -190,7 +190,7 @@ TEST(Utf8Input, MeasuredFilesAreTheShiftJisFilesInUtfEight)
 			RunResult expected = run_on(run_gridcast, sjis_args, table.records, TEXT_BLOCK_SIZE);
 			for (std::size_t size : block_sizes()) {
 				RunResult got = run_on(run_gridcast, utf8_args, utf8, size);
-				if (got.status != expected.status || got.out != reference_utf8(expected.out))
+				if (got.status != expected.status || got.out != expected.out)
 					wrong.push_back("round " + std::to_string(round) + " blocks of " + std::to_string(size));
 			}
 		}
